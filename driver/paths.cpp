@@ -1,0 +1,33 @@
+#include "driver/paths.h"
+
+#include <sys/stat.h>
+
+std::string trim_blanks(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ')
+    --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string clean_typed_path(std::string_view line) {
+  std::string s(line);
+  for (char& c : s)
+    if (c == '"')
+      c = ' ';
+  size_t b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : trim_blanks(std::string_view(s).substr(b));
+}
+
+std::string output_name(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  size_t namestart = sep == std::string_view::npos ? 0 : sep + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot < namestart)
+    return std::string(path) + "_fake.out";
+  return std::string(path.substr(0, dot)) + "_fake.out";
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}

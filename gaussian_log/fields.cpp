@@ -1,0 +1,221 @@
+#include "gaussian_log/fields.h"
+
+#include "model/fail.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+void stars(std::string& out, int w) { out.append(static_cast<size_t>(w), '*'); }
+
+// Places a rounded F value in w columns. core is the digits with their
+// point, "0.xxx" when the integer part is 0; the sign is added here. The
+// leading 0 is dropped when it does not fit, and an overfull field becomes
+// asterisks.
+void place_f(std::string& out, int w, bool neg, const char* core, size_t len, bool zeroint) {
+  size_t need = len + (neg ? 1 : 0);
+  if (zeroint && need > static_cast<size_t>(w) && len > 2) {
+    ++core; // ".xxx": no room for the leading 0
+    --len;
+    --need;
+  }
+  if (need > static_cast<size_t>(w))
+    return stars(out, w);
+  out.append(static_cast<size_t>(w) - need, ' ');
+  if (neg)
+    out += '-';
+  out.append(core, len);
+}
+
+// NaN and the infinities: the long word, the short one, or asterisks.
+void fmt_nonfinite(std::string& out, int w, double v) {
+  std::string_view t = std::isnan(v) ? "NaN" : v < 0 ? "-Infinity" : "Infinity";
+  if (t.size() > static_cast<size_t>(w) && !std::isnan(v))
+    t = v < 0 ? "-Inf" : "Inf";
+  if (t.size() > static_cast<size_t>(w))
+    return stars(out, w);
+  out.append(static_cast<size_t>(w) - t.size(), ' ');
+  out += t;
+}
+
+} // namespace
+
+void fmt_i(std::string& out, int w, int64_t v) {
+  char tmp[24];
+  auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
+  size_t len = static_cast<size_t>(res.ptr - tmp);
+  if (len > static_cast<size_t>(w))
+    return stars(out, w);
+  out.append(static_cast<size_t>(w) - len, ' ');
+  out.append(tmp, len);
+}
+
+void fmt_f_exact(std::string& out, int w, int d, double v) {
+  if (!std::isfinite(v))
+    return fmt_nonfinite(out, w, v);
+  bool neg = v < 0; // -0.0 is written without a sign
+  double a = std::fabs(v);
+  // A value with more than w+1 integer digits cannot fit; this also keeps
+  // the digits below within the buffer.
+  if (w > 300 || d > 100 || a >= std::pow(10.0, w + 1))
+    return stars(out, w);
+  char tmp[512];
+  auto res = std::to_chars(tmp, tmp + sizeof tmp - 1, a, std::chars_format::fixed, d);
+  char* end = res.ptr;
+  if (d == 0)
+    *end++ = '.';
+  bool zeroint = tmp[0] == '0';
+  place_f(out, w, neg, tmp, static_cast<size_t>(end - tmp), zeroint && d > 0);
+}
+
+void fmt_f(std::string& out, int w, int d, double v) {
+  // Integer route: t = |v| * 10^d carries an error of at most half an ulp,
+  // so rounding t to the nearest integer gives the digits of the exact
+  // value unless t lies within that error of a halfway point. Those values,
+  // and anything large or odd, take the general route.
+  double a = std::fabs(v);
+  if (d < 1 || d > 9 || !(a < 4e15 / p10[d]))
+    return fmt_f_exact(out, w, d, v);
+  double t = a * p10[d];
+  double fl = std::floor(t);
+  double frac = t - fl;
+  if (std::fabs(frac - 0.5) <= t * 0x1p-52)
+    return fmt_f_exact(out, w, d, v);
+  uint64_t r = static_cast<uint64_t>(fl) + (frac > 0.5 ? 1 : 0);
+  char tmp[32];
+  char* digits = tmp + 12;
+  auto res = std::to_chars(digits, tmp + sizeof tmp, r);
+  size_t n = static_cast<size_t>(res.ptr - digits);
+  while (n < static_cast<size_t>(d) + 1) { // 5 with d = 2 is 0.05
+    *--digits = '0';
+    ++n;
+  }
+  // Move the integer digits one place left to make room for the point.
+  size_t nint = n - static_cast<size_t>(d);
+  std::memmove(digits - 1, digits, nint);
+  --digits;
+  digits[nint] = '.';
+  place_f(out, w, v < 0, digits, n + 1, r < static_cast<uint64_t>(p10[d]));
+}
+
+void end_line(channel& ch) {
+  ch.buf += "\r\n";
+  ch.open = false;
+  if (ch.lineflush)
+    flush(ch);
+  else
+    maybe_flush(ch);
+}
+
+void write_free(channel& ch, std::string_view text) {
+  if (!ch.open)
+    ch.buf += ' ';
+  ch.buf += text;
+  end_line(ch);
+}
+
+void write_free(channel& ch) {
+  if (!ch.open)
+    ch.buf += ' ';
+  end_line(ch);
+}
+
+namespace {
+
+int read_num(std::string_view s, size_t& i) {
+  int n = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+    n = n * 10 + (s[i++] - '0');
+  return n;
+}
+
+} // namespace
+
+void write_fields(channel& ch, std::string_view layout, std::initializer_list<fval> values,
+                  bool advancing) {
+  const fval* val = values.begin();
+  size_t i = 0;
+  while (i < layout.size()) {
+    char c = layout[i];
+    if (c == ' ' || c == ',') {
+      ++i;
+    } else if (c == '"') {
+      size_t end = layout.find('"', i + 1);
+      put_a(ch, layout.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else if (c == '/') {
+      ch.buf += "\r\n";
+      ++i;
+    } else if (c == 'A') {
+      if (val == values.end())
+        break;
+      put_a(ch, (val++)->t);
+      ++i;
+    } else {
+      int k = read_num(layout, i); // repeat count, or the n of nX
+      char kind = layout[i++];
+      if (kind == 'X') {
+        put_x(ch, k);
+        continue;
+      }
+      int w = read_num(layout, i);
+      int d = 0;
+      if (kind == 'F' && i < layout.size() && layout[i] == '.')
+        d = read_num(layout, ++i);
+      bool stop = false;
+      for (int n = 0; n < (k ? k : 1); ++n) {
+        if (val == values.end()) {
+          stop = true;
+          break;
+        }
+        const fval& v = *val++;
+        if (kind == 'I')
+          put_i(ch, w, v.i);
+        else
+          put_f(ch, w, d, v.kind == 'i' ? static_cast<double>(v.i) : v.r);
+      }
+      if (stop)
+        break;
+    }
+  }
+  ch.open = true;
+  if (advancing)
+    end_line(ch);
+}
+
+bool try_flush(channel& ch) {
+  if (ch.fd < 0 || ch.discard) {
+    if (ch.discard)
+      ch.buf.clear();
+    return true;
+  }
+  size_t done = 0;
+  while (done < ch.buf.size()) {
+    ssize_t n = write(ch.fd, ch.buf.data() + done, ch.buf.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      if (n == 0)
+        errno = EIO;
+      ch.buf.erase(0, done);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ch.buf.clear();
+  return true;
+}
+
+void flush(channel& ch) {
+  if (!try_flush(ch)) {
+    int err = errno;
+    ch.buf.clear();
+    fail("cannot write " + quoted(ch.name) + ": " + std::strerror(err));
+  }
+}

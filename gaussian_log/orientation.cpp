@@ -1,0 +1,69 @@
+#include "gaussian_log/orientation.h"
+
+namespace {
+
+const char* const dashes = "---------------------------------------------------------------------";
+
+//                          Standard orientation:
+//  ---------------------------------------------------------------------
+//  Center     Atomic      Atomic             Coordinates (Angstroms)
+//  Number     Number       Type             X           Y           Z
+//  ---------------------------------------------------------------------
+void write_table_heading(channel& out, const char* title) {
+  write_free(out, std::string("                        ") + title);
+  write_free(out, dashes);
+  write_free(out, "Center     Atomic      Atomic             Coordinates (Angstroms)");
+  write_free(out, "Number     Number       Type             X           Y           Z");
+  write_free(out, dashes);
+}
+
+// I7, I11, I12, 4X, 3F12.6
+//       1          6           0        0.000000    0.529177   -1.058354
+void write_row(channel& out, std::string* copy, int32_t k, int32_t iele, double x, double y,
+               double z) {
+  size_t mark = out.buf.size();
+  write_fields(out, "I7, I11, I12, 4X, 3F12.6", {k, iele, 0, x, y, z}, false);
+  if (copy) {
+    copy->append(out.buf, mark, std::string::npos);
+    *copy += "\r\n";
+  }
+  end_line(out);
+}
+
+} // namespace
+
+void write_orientation_heading(channel& out, const options& opt) {
+  write_free(out);
+  write_table_heading(out, opt.icompat ? "Input orientation:" : "Standard orientation:");
+}
+
+void write_atom_row(channel& out, std::string* copy, int32_t k, int32_t iele, double x, double y,
+                    double z, double scale) {
+  write_row(out, copy, k, iele, x * scale, y * scale, z * scale);
+}
+
+// The cell vectors follow the atoms as rows of atomic number -2, unscaled;
+// the compatible layout keeps them in the input table only and repeats the
+// atom rows under "Standard orientation:".
+//  ---------------------------------------------------------------------
+//
+//  SCF Done:         0.000000000
+void write_orientation_closing(channel& out, const model& m, const std::string& rows) {
+  if (m.ipbc == 1) {
+    write_row(out, nullptr, m.natm + 1, -2, m.cellv1[0], m.cellv1[1], m.cellv1[2]);
+    write_row(out, nullptr, m.natm + 2, -2, m.cellv2[0], m.cellv2[1], m.cellv2[2]);
+    write_row(out, nullptr, m.natm + 3, -2, m.cellv3[0], m.cellv3[1], m.cellv3[2]);
+  }
+  write_free(out, dashes);
+  if (m.opt.icompat) {
+    write_table_heading(out, "Standard orientation:");
+    out.buf += rows;
+    maybe_flush(out);
+    write_free(out, dashes);
+  }
+  write_free(out);
+  if (m.opt.icompat)
+    write_fields(out, "A", {" SCF Done:  E(RHF) =  0.000000000     A.U. after    1 cycles"});
+  else
+    write_fields(out, "A, F20.9", {" SCF Done:", 0.0});
+}

@@ -1,0 +1,164 @@
+#include "molden/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool isdig(char c) { return c >= '0' && c <= '9'; }
+
+bool same_word(std::string_view s, std::string_view lower) {
+  if (s.size() != lower.size())
+    return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i])
+      return false;
+  }
+  return true;
+}
+
+// The shape of a real value as scanned; ok is false when it has none of the
+// accepted forms.
+struct realform {
+  bool ok = false;
+  bool neg = false;
+  bool special = false; // NaN or an infinity, value already set
+  double value = 0;
+  uint64_t mant = 0; // first significant digits
+  int nsig = 0;      // significant digits seen (leading zeros not counted)
+  int lead = 0;      // zeros after the point before the first significant digit
+  int nint = 0;      // significant digits before the point
+  int nfrac = 0;     // digits after the point
+  long exp = 0;      // the written exponent, saturated
+};
+
+realform scan_real(std::string_view s) {
+  realform f;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+    f.neg = s[i++] == '-';
+  std::string_view word = s.substr(i);
+  if (same_word(word, "nan") || same_word(word, "inf") || same_word(word, "infinity")) {
+    f.ok = f.special = true;
+    double inf = std::numeric_limits<double>::infinity();
+    f.value = word[0] == 'n' || word[0] == 'N' ? std::numeric_limits<double>::quiet_NaN()
+                                                : (f.neg ? -inf : inf);
+    return f;
+  }
+  int ndig = 0;
+  for (; i < s.size() && isdig(s[i]); ++i, ++ndig) {
+    if (f.nsig == 0 && s[i] == '0')
+      continue;
+    if (f.nsig < 19)
+      f.mant = f.mant * 10 + static_cast<uint64_t>(s[i] - '0');
+    ++f.nsig;
+    ++f.nint;
+  }
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && isdig(s[i]); ++i, ++ndig) {
+      ++f.nfrac;
+      if (f.nsig == 0 && s[i] == '0') {
+        ++f.lead;
+        continue;
+      }
+      if (f.nsig < 19)
+        f.mant = f.mant * 10 + static_cast<uint64_t>(s[i] - '0');
+      ++f.nsig;
+    }
+  }
+  if (ndig == 0)
+    return f;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    ++i;
+    bool eneg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+      eneg = s[i++] == '-';
+    size_t start = i;
+    for (; i < s.size() && isdig(s[i]); ++i)
+      if (f.exp < 1000000)
+        f.exp = f.exp * 10 + (s[i] - '0');
+    if (i == start)
+      return f;
+    if (eneg)
+      f.exp = -f.exp;
+  }
+  f.ok = i == s.size();
+  return f;
+}
+
+// The general route on a scanned form: from_chars on a copy without a "+"
+// and with the exponent letter made "e".
+double convert_general(std::string_view s, const realform& f) {
+  std::string t;
+  t.reserve(s.size());
+  for (char c : s) {
+    if (c == '+')
+      continue;
+    t += (c == 'd' || c == 'D') ? 'e' : c;
+  }
+  double v = 0;
+  auto res = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (res.ec == std::errc::result_out_of_range) {
+    // The decimal exponent of the first significant digit tells which way.
+    long mag = f.nint > 0 ? f.nint - 1 + f.exp : f.exp - f.lead - 1;
+    double inf = std::numeric_limits<double>::infinity();
+    v = mag > 0 ? inf : 0.0;
+    if (f.neg)
+      v = -v;
+  }
+  return v;
+}
+
+const double p10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+} // namespace
+
+bool parse_int(std::string_view tok, int32_t& out) {
+  size_t i = 0;
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-'))
+    ++i;
+  if (i == tok.size())
+    return false;
+  for (size_t k = i; k < tok.size(); ++k)
+    if (!isdig(tok[k]))
+      return false;
+  if (tok[0] == '+')
+    tok.remove_prefix(1);
+  auto res = std::from_chars(tok.data(), tok.data() + tok.size(), out);
+  return res.ec == std::errc() && res.ptr == tok.data() + tok.size();
+}
+
+bool parse_real_exact(std::string_view tok, double& out) {
+  realform f = scan_real(tok);
+  if (!f.ok)
+    return false;
+  out = f.special ? f.value : convert_general(tok, f);
+  return true;
+}
+
+bool parse_real(std::string_view tok, double& out) {
+  realform f = scan_real(tok);
+  if (!f.ok)
+    return false;
+  if (f.special) {
+    out = f.value;
+    return true;
+  }
+  // Both the digits and the power of ten are exact doubles here, so one
+  // correctly rounded multiplication or division gives the nearest double.
+  long e10 = f.exp - f.nfrac;
+  if (f.nsig <= 15 && e10 >= -22 && e10 <= 22) {
+    double m = static_cast<double>(f.mant);
+    double v = e10 < 0 ? m / p10[-e10] : m * p10[e10];
+    out = f.neg ? -v : v;
+    return true;
+  }
+  out = convert_general(tok, f);
+  return true;
+}

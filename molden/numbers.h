@@ -1,0 +1,19 @@
+// Strict conversion of one free-format value. Each gives false when the text
+// is not wholly of the accepted form; nothing else is accepted.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// [+-]digits, within the 32-bit range.
+bool parse_int(std::string_view tok, int32_t& out);
+
+// [+-] digits [. digits] or [+-] . digits, then an optional exponent of E, e,
+// D or d, an optional sign and digits; or NaN, Inf, Infinity in any case with
+// an optional sign. The nearest double; too large gives the infinity of its
+// sign, too small gives zero.
+bool parse_real(std::string_view tok, double& out);
+
+// The same by the general route alone (std::from_chars); parse_real takes a
+// short exact route for the common fixed-point forms.
+bool parse_real_exact(std::string_view tok, double& out);

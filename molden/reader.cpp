@@ -1,0 +1,302 @@
+#include "molden/reader.h"
+
+#include "model/fail.h"
+#include "molden/numbers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const size_t chunk = 1 << 20;
+
+std::string num(long v) { return std::to_string(v); }
+
+std::string describe(const rdctx& ctx) {
+  if (ctx.idx == 0)
+    return std::string(ctx.unit) + " of " + ctx.section;
+  return std::string("reading ") + ctx.unit + " " + num(ctx.idx) + " of " + ctx.section;
+}
+
+// Reads more of the file into buf behind len; false when nothing is left.
+bool fill(molden_file& f) {
+  if (f.eof)
+    return false;
+  if (f.len == f.buf.size())
+    f.buf.resize(f.buf.empty() ? chunk : f.buf.size() * 2);
+  size_t room = f.buf.size() - f.len;
+  size_t got = 0;
+  if (f.fd < 0) {
+    got = f.memsize - f.mempos < room ? f.memsize - f.mempos : room;
+    std::memcpy(f.buf.data() + f.len, f.mem + f.mempos, got);
+    f.mempos += got;
+  } else {
+    for (;;) {
+      ssize_t n = read(f.fd, f.buf.data() + f.len, room);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0)
+        fail("cannot read " + quoted(f.path) + ": " + std::strerror(errno));
+      got = static_cast<size_t>(n);
+      break;
+    }
+  }
+  if (got == 0) {
+    f.eof = true;
+    return false;
+  }
+  f.len += got;
+  return true;
+}
+
+[[noreturn]] void fail_item(const ffread& r, const std::string& what, const char* item,
+                            long itemno) {
+  std::string where = item;
+  if (itemno > 0)
+    where += " " + num(itemno);
+  where += std::string(" of ") + r.ctx.unit + " " + num(r.ctx.idx) + " in " + r.ctx.section;
+  fail(r.f->path + ":" + num(r.f->lineno) + ": " + what + " (" + where + ")");
+}
+
+bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+// Takes the next value of the read into tok; false when a slash ends it.
+bool ff_next(ffread& r, std::string_view& tok, bool& isquoted, const char* item, long itemno) {
+  if (r.slash)
+    return false;
+  char c = 0;
+  for (;;) {
+    while (r.pos < r.line.size() && (r.line[r.pos] == ' ' || r.line[r.pos] == '\t'))
+      ++r.pos;
+    if (r.pos == r.line.size()) {
+      if (!next_line(*r.f, r.line))
+        fail_eof(*r.f, r.ctx, r.nitems);
+      r.pos = 0;
+      continue;
+    }
+    c = r.line[r.pos];
+    if (c == ',') {
+      if (r.ntaken == 0 || r.comma)
+        fail_item(r, "empty value at ','", item, itemno);
+      r.comma = true;
+      ++r.pos;
+      continue;
+    }
+    if (c == '/') {
+      r.slash = true;
+      return false;
+    }
+    break;
+  }
+  isquoted = c == '\'' || c == '"';
+  if (isquoted) {
+    // Runs to the matching mark, over lines if need be; a doubled mark
+    // stands for one.
+    r.text.clear();
+    ++r.pos;
+    for (;;) {
+      size_t k = r.line.find(c, r.pos);
+      if (k == std::string_view::npos) {
+        r.text.append(r.line.substr(r.pos));
+        if (!next_line(*r.f, r.line))
+          fail_eof(*r.f, r.ctx, r.nitems);
+        r.pos = 0;
+        continue;
+      }
+      r.text.append(r.line.substr(r.pos, k - r.pos));
+      r.pos = k + 1;
+      if (r.pos < r.line.size() && r.line[r.pos] == c) {
+        r.text += c;
+        ++r.pos;
+        continue;
+      }
+      break;
+    }
+    if (r.pos < r.line.size() && !is_sep(r.line[r.pos]))
+      fail_item(r, "text after the closing quote mark", item, itemno);
+    tok = r.text;
+  } else {
+    size_t start = r.pos;
+    while (r.pos < r.line.size() && !is_sep(r.line[r.pos]))
+      ++r.pos;
+    tok = r.line.substr(start, r.pos - start);
+  }
+  r.comma = false;
+  ++r.ntaken;
+  return true;
+}
+
+} // namespace
+
+void open_molden(molden_file& f, const std::string& path) {
+  f = molden_file();
+  f.path = path;
+  f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f.fd < 0)
+    fail("cannot open " + quoted(path) + ": " + std::strerror(errno));
+  struct stat st;
+  if (fstat(f.fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      fail("cannot read " + quoted(path) + ": " + std::strerror(EISDIR));
+    if (S_ISREG(st.st_mode))
+      f.size = static_cast<uint64_t>(st.st_size);
+  }
+}
+
+void open_molden_mem(molden_file& f, const std::string& path, const char* mem, size_t size) {
+  f = molden_file();
+  f.path = path;
+  f.mem = mem;
+  f.memsize = size;
+  f.size = size;
+}
+
+void close_molden(molden_file& f) {
+  if (f.fd >= 0)
+    close(f.fd);
+  f.fd = -1;
+  f.buf = std::vector<char>();
+}
+
+bool next_line(molden_file& f, std::string_view& line) {
+  size_t start = f.cur;
+  size_t scan = start;
+  const char* lf = nullptr;
+  for (;;) {
+    if (scan < f.len) {
+      lf = static_cast<const char*>(std::memchr(f.buf.data() + scan, '\n', f.len - scan));
+      if (lf)
+        break;
+    }
+    // Keep the unfinished line: move it to the front, then read on.
+    if (start > 0) {
+      std::memmove(f.buf.data(), f.buf.data() + start, f.len - start);
+      f.len -= start;
+      scan -= start;
+      start = 0;
+    }
+    scan = f.len;
+    if (!fill(f))
+      break;
+  }
+  if (!lf && start == f.len)
+    return false; // the end of the file
+  size_t end = lf ? static_cast<size_t>(lf - f.buf.data()) : f.len;
+  f.cur = lf ? end + 1 : end;
+  f.last = start;
+  ++f.lineno;
+  if (lf && end > start && f.buf[end - 1] == '\r')
+    --end;
+  line = std::string_view(f.buf.data() + start, end - start);
+  return true;
+}
+
+void rewind_molden(molden_file& f) {
+  if (f.fd >= 0) {
+    if (lseek(f.fd, 0, SEEK_SET) != 0)
+      fail("cannot rewind " + quoted(f.path) + ": " + std::strerror(errno));
+  } else {
+    f.mempos = 0;
+  }
+  f.len = f.cur = f.last = 0;
+  f.eof = false;
+  f.lineno = 0;
+}
+
+void step_back(molden_file& f) {
+  f.cur = f.last;
+  --f.lineno;
+}
+
+bool has_char200(std::string_view line, char c) {
+  return std::memchr(line.data(), c, line.size() < 200 ? line.size() : 200) != nullptr;
+}
+
+bool is_blank(std::string_view line) {
+  for (char c : line)
+    if (c != ' ' && c != '\t')
+      return false;
+  return true;
+}
+
+void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
+  if (irewind == 1)
+    rewind_molden(f);
+  std::string_view line;
+  while (next_line(f, line)) {
+    if (line.substr(0, 200).find(label) != std::string_view::npos) {
+      step_back(f);
+      ifound = 1;
+      return;
+    }
+  }
+  ifound = 0;
+}
+
+void fail_eof_note(const molden_file& f, const std::string& note) {
+  fail("end-of-file during read, unit 10, file " + f.path + "\n" + note);
+}
+
+void fail_eof(const molden_file& f, const rdctx& ctx, long expected) {
+  std::string note = "line " + num(f.lineno) + ": " + describe(ctx);
+  if (expected > 0)
+    note += ": expected " + num(expected) + (expected == 1 ? " value" : " values");
+  fail_eof_note(f, note);
+}
+
+std::string_view read_line(molden_file& f, const rdctx& ctx) {
+  std::string_view line;
+  if (!next_line(f, line))
+    fail_eof(f, ctx, 0);
+  return line;
+}
+
+std::string_view skip_record(molden_file& f, const rdctx& ctx) { return read_line(f, ctx); }
+
+void ff_begin(ffread& r, molden_file& f, const rdctx& ctx, long nitems) {
+  r.f = &f;
+  r.ctx = ctx;
+  r.nitems = nitems;
+  r.pos = 0;
+  r.ntaken = 0;
+  r.comma = r.slash = false;
+  if (!next_line(f, r.line))
+    fail_eof(f, ctx, nitems);
+}
+
+bool ff_text(ffread& r, std::string& out, size_t width, const char* item) {
+  std::string_view tok;
+  bool q;
+  if (!ff_next(r, tok, q, item, 0))
+    return false;
+  out.assign(tok.substr(0, width));
+  return true;
+}
+
+void ff_int(ffread& r, int32_t& out, const char* item) {
+  std::string_view tok;
+  bool q;
+  if (ff_next(r, tok, q, item, 0) && (q || !parse_int(tok, out)))
+    fail_item(r, "cannot read " + quoted(tok) + " as an integer", item, 0);
+}
+
+void ff_real(ffread& r, double& out, const char* item) {
+  std::string_view tok;
+  bool q;
+  if (ff_next(r, tok, q, item, 0) && (q || !parse_real(tok, out)))
+    fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, 0);
+}
+
+void ff_reals(ffread& r, double* out, long n, const char* item) {
+  std::string_view tok;
+  bool q;
+  for (long k = 0; k < n; ++k) {
+    if (!ff_next(r, tok, q, item, k + 1))
+      return;
+    if (q || !parse_real(tok, out[k]))
+      fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, k + 1);
+  }
+}

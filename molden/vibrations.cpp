@@ -1,0 +1,87 @@
+#include "molden/vibrations.h"
+
+#include "model/fail.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+int32_t count_modes(molden_file& f) {
+  int32_t ifound = 0;
+  loclabel(f, "[FREQ]", ifound, 1);
+  skip_record(f, rdctx{"reading the label line", 0, "[FREQ]"});
+  int64_t n = 0;
+  for (;;) {
+    std::string_view line = read_line(f, rdctx{"counting the lines", 0, "[FREQ]"});
+    if (has_char200(line, '['))
+      break;
+    if (!is_blank(line))
+      ++n;
+  }
+  if (n > std::numeric_limits<int32_t>::max())
+    fail(f.path + ": too many lines in [FREQ]");
+  return static_cast<int32_t>(n);
+}
+
+// With the file on the label line of a section: the first value of each of
+// its next v.size() lines, the rest of each line passed over.
+void read_column(molden_file& f, const char* label, const char* item, std::vector<double>& v) {
+  skip_record(f, rdctx{"reading the label line", 0, label});
+  for (size_t i = 0; i < v.size(); ++i) {
+    ffread r;
+    ff_begin(r, f, rdctx{"mode", static_cast<long>(i + 1), label}, 1);
+    ff_real(r, v[i], item);
+  }
+}
+
+void read_modes(molden_file& f, model& m) {
+  int32_t ifound = 0;
+  loclabel(f, "[FR-NORM-COORD]", ifound, 1);
+  skip_record(f, rdctx{"reading the label line", 0, "[FR-NORM-COORD]"});
+
+  // The counts come from line counts and may claim far more values than
+  // the file holds. Each value takes at least two bytes (a character and a
+  // separator), so when the file is too small for them all the array grows
+  // mode by mode instead, and the reads fail before memory runs short.
+  int64_t per = 3 * static_cast<int64_t>(m.natm);
+  int64_t total = per * m.nfreq;
+  bool fits = static_cast<uint64_t>(total) <= (f.size + 1) / 2;
+  m.vibmode.clear();
+  if (fits)
+    m.vibmode.assign(static_cast<size_t>(total), 0.0);
+  for (int32_t i = 1; i <= m.nfreq; ++i) {
+    skip_record(f, rdctx{"reading the header line of mode", i, "[FR-NORM-COORD]"});
+    if (!fits)
+      m.vibmode.resize(static_cast<size_t>(per * i), 0.0);
+    ffread r;
+    ff_begin(r, f, rdctx{"mode", i, "[FR-NORM-COORD]"}, static_cast<long>(per));
+    ff_reals(r, m.vibmode.data() + per * (i - 1), static_cast<long>(per), "displacement");
+  }
+}
+
+} // namespace
+
+void read_vibrations(molden_file& f, model& m, channel& con, channel& out) {
+  m.nfreq = count_modes(f);
+  write_fields(con, "\" Number of frequencies:\", I10", {m.nfreq});
+
+  m.freq.assign(static_cast<size_t>(m.nfreq), 0.0);
+  m.IR.assign(static_cast<size_t>(m.nfreq), 0.0);
+  int32_t ifound = 0;
+  loclabel(f, "[FREQ]", ifound, 1);
+  read_column(f, "[FREQ]", "frequency", m.freq);
+  read_modes(f, m);
+
+  loclabel(f, "[INT]", ifound, 1);
+  if (ifound == 0) {
+    write_free(con, "Note: [INT] field cannot be found, all intensities are set to zero");
+  } else {
+    read_column(f, "[INT]", "intensity", m.IR);
+    if (!m.opt.iintkm)
+      for (double& v : m.IR)
+        v *= au2kmmol;
+  }
+  write_free(out);
+}

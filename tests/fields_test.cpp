@@ -1,3 +1,213 @@
+// The fixed-column fields, free-format lines and layouts.
 #include "gaussian_log/fields.h"
+
 #include <gtest/gtest.h>
-TEST(Fields, Placeholder) { std::string s; fmt_f(s, 12, 6, 1.5); EXPECT_EQ(s, "    1.500000"); }
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct fcase {
+  int w, d;
+  double v;
+  const char* want;
+};
+
+const fcase fcases[] = {
+    {12, 6, 1.5, "    1.500000"},
+    {12, 6, -0.0000004, "   -0.000000"}, // negative, rounds to zero: sign kept
+    {12, 6, -0.0, "    0.000000"},      // negative zero: no sign
+    {7, 2, 0.125, "   0.12"},           // exactly halfway: even digit
+    {7, 2, 0.375, "   0.38"},
+    {7, 2, -0.125, "  -0.12"},
+    {7, 2, 2.675, "   2.67"}, // the nearest double lies below the halfway point
+    {7, 2, -0.004, "  -0.00"},
+    {8, 6, 0.0, "0.000000"},  // the leading 0 fits exactly
+    {8, 6, -0.5, "-.500000"}, // no room for the leading 0
+    {8, 6, 12.0, "********"},
+    {7, 3, 9.9996, " 10.000"},
+    {6, 3, 99.9996, "******"}, // rounds to 100.000, seven characters
+    {12, 4, 1234.56789, "   1234.5679"},
+    {12, 4, -1234.56789, "  -1234.5679"},
+    {12, 4, 0.0, "      0.0000"},
+    {7, 2, 0.5, "   0.50"},
+    {7, 2, -0.5, "  -0.50"},
+    {7, 2, 1e-300, "   0.00"},
+    {7, 2, 0.005, "   0.01"}, // the double is a little above 0.005
+    {7, 2, 0.015, "   0.01"}, // ... and this one a little below 0.015
+    {5, 2, -0.125, "-0.12"},
+    {4, 2, -0.125, "-.12"},
+    {3, 2, -0.125, "***"},
+    {3, 2, 0.125, ".12"},
+    {12, 6, 1e300, "************"},
+    {20, 9, 0.0, "         0.000000000"},
+    {10, 3, 298.15, "   298.150"},
+    {10, 5, 1.0, "   1.00000"},
+};
+
+// Both routes of the F field give the expected bytes.
+void expect_f(const fcase& c) {
+  std::string fast, exact;
+  fmt_f(fast, c.w, c.d, c.v);
+  fmt_f_exact(exact, c.w, c.d, c.v);
+  EXPECT_EQ(fast, c.want) << "F" << c.w << "." << c.d << " of " << c.v;
+  EXPECT_EQ(exact, c.want) << "exact F" << c.w << "." << c.d << " of " << c.v;
+}
+
+TEST(FieldF, TableOfValues) {
+  for (const fcase& c : fcases) {
+    expect_f(c);
+  }
+}
+
+// Overflow is decided after rounding, on the double nearest to each bound.
+TEST(FieldF, OverflowBoundaries) {
+  const fcase cases[] = {
+      // F12.4: 9999999.99995 and up, -999999.99995 and down overflow.
+      {12, 4, 9999999.9999, "9999999.9999"},
+      {12, 4, 9999999.99996, "************"},
+      {12, 4, 9999999.99994, "9999999.9999"},
+      {12, 4, -999999.9999, "-999999.9999"},
+      {12, 4, -999999.99996, "************"},
+      {12, 4, -999999.99994, "-999999.9999"},
+      // F7.2: 9999.995 and -999.995 overflow.
+      {7, 2, 9999.99, "9999.99"},
+      {7, 2, 9999.996, "*******"},
+      {7, 2, 9999.994, "9999.99"},
+      {7, 2, -999.99, "-999.99"},
+      {7, 2, -999.996, "*******"},
+      {7, 2, -999.994, "-999.99"},
+      // F12.6: 99999.9999995 and -9999.9999995.
+      {12, 6, 99999.999999, "99999.999999"},
+      {12, 6, 99999.9999996, "************"},
+      {12, 6, 99999.9999994, "99999.999999"},
+      {12, 6, -9999.999999, "-9999.999999"},
+      {12, 6, -9999.9999996, "************"},
+      {12, 6, -9999.9999994, "-9999.999999"},
+      // F8.6: below 9.9999995 fits; negatives lose their leading 0.
+      {8, 6, 9.999999, "9.999999"},
+      {8, 6, 9.9999996, "********"},
+      {8, 6, 9.9999994, "9.999999"},
+      {8, 6, -0.9999994, "-.999999"},
+      {8, 6, -0.9999996, "********"},
+  };
+  for (const fcase& c : cases) {
+    expect_f(c);
+  }
+  // The quoted bounds themselves: their nearest doubles lie on either side,
+  // and the rounding of that double decides.
+  const fcase bounds[] = {
+      {7, 2, 9999.995, "*******"},        // 9999.99500000000080...
+      {7, 2, -999.995, "*******"},        // -999.99500000000000454...
+      {12, 4, 9999999.99995, "9999999.9999"}, // 9999999.99994999915...
+      {12, 4, -999999.99995, "-999999.9999"}, // -999999.99994999996...
+      {12, 6, 99999.9999995, "99999.999999"}, // 99999.99999949999...
+      {12, 6, -9999.9999995, "-9999.999999"}, // -9999.99999949999...
+      {8, 6, 9.9999995, "9.999999"},          // 9.99999949999999948...
+  };
+  for (const fcase& c : bounds) {
+    expect_f(c);
+  }
+}
+
+TEST(FieldF, NotANumberAndInfinity) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const fcase cases[] = {
+      {12, 4, nan, "         NaN"},      {12, 4, inf, "    Infinity"},
+      {12, 4, -inf, "   -Infinity"},     {7, 2, inf, "    Inf"},
+      {7, 2, -inf, "   -Inf"},           {8, 6, inf, "Infinity"},
+      {8, 6, -inf, "    -Inf"},          {3, 1, -inf, "***"},
+      {3, 1, nan, "NaN"},                {2, 1, nan, "**"},
+  };
+  for (const fcase& c : cases) {
+    std::string s;
+    fmt_f(s, c.w, c.d, c.v);
+    EXPECT_EQ(s, c.want) << "F" << c.w << "." << c.d << " of " << c.v;
+  }
+}
+
+TEST(FieldI, TableOfValues) {
+  struct icase {
+    int w;
+    int64_t v;
+    const char* want;
+  } cases[] = {
+      {4, -5, "  -5"}, {3, -12, "-12"}, {2, 123, "**"}, {2, -12, "**"},
+      {7, 0, "      0"}, {10, 2147483647, "2147483647"}, {11, -2147483647 - 1, "-2147483648"},
+  };
+  for (const icase& c : cases) {
+    std::string s;
+    fmt_i(s, c.w, c.v);
+    EXPECT_EQ(s, c.want) << "I" << c.w << " of " << c.v;
+  }
+}
+
+channel mem() { return channel(); }
+
+TEST(Layouts, FreeFormatAndOpenLines) {
+  channel ch = mem();
+  write_free(ch);
+  EXPECT_EQ(ch.buf, " \r\n");
+
+  // Three open pieces, then a free-format write with no items ends the line.
+  ch = mem();
+  write_fields(ch, "I23", {1}, false);
+  write_fields(ch, "I23", {2}, false);
+  write_fields(ch, "I23", {3}, false);
+  write_free(ch);
+  EXPECT_EQ(ch.buf, std::string(22, ' ') + "1" + std::string(22, ' ') + "2" +
+                        std::string(22, ' ') + "3\r\n");
+
+  ch = mem();
+  write_fields(ch, "/, A", {" Normal termination of Gaussian"});
+  EXPECT_EQ(ch.buf, "\r\n Normal termination of Gaussian\r\n");
+
+  ch = mem();
+  write_fields(ch, "11X, F12.4", {1.0}, false);
+  write_fields(ch, "11X, F12.4", {2.0}, false);
+  write_free(ch);
+  EXPECT_EQ(ch.buf, std::string(11, ' ') + "      1.0000" + std::string(11, ' ') +
+                        "      2.0000\r\n");
+  EXPECT_EQ(ch.buf.size(), 46u + 2);
+
+  ch = mem();
+  write_free(ch, "Loading");
+  EXPECT_EQ(ch.buf, " Loading\r\n");
+}
+
+TEST(Layouts, FieldsOfTheProgramsLayouts) {
+  struct lcase {
+    const char* layout;
+    std::initializer_list<fval> values;
+    const char* want;
+  };
+  const lcase cases[] = {
+      {"A, F20.9", {" SCF Done:", 0.0}, " SCF Done:         0.000000000\r\n"},
+      {"I7, I11, I12, 4X, 3F12.6",
+       {1, 6, 0, 0.0, 0.529177210903, -1.058354421806},
+       "      1          6           0        0.000000    0.529177   -1.058354\r\n"},
+      {"\" Number of frequencies:\", I10", {9}, " Number of frequencies:         9\r\n"},
+      {"I6, I4, 2X, 3F7.2", {1, 6, 0.0, 0.88, 0.0}, "     1   6     0.00   0.88   0.00\r\n"},
+      {"\" Temperature\", F10.3, \" Kelvin.  Pressure\", F10.5, \" Atm.\"",
+       {0, 0},
+       " Temperature     0.000 Kelvin.  Pressure   0.00000 Atm.\r\n"},
+      // The layout stops at the first data field without a value; the
+      // literals before it are written.
+      {"\" Temperature\", F10.3, \" Kelvin.  Pressure\", F10.5, \" Atm.\"",
+       {0},
+       " Temperature     0.000 Kelvin.  Pressure\r\n"},
+      {"\" Electronic energy=                          \", F20.6",
+       {0},
+       " Electronic energy=                                      0.000000\r\n"},
+      {"22X, \"A\"", {}, "                      A\r\n"},
+  };
+  for (const lcase& c : cases) {
+    channel ch = mem();
+    write_fields(ch, c.layout, c.values);
+    EXPECT_EQ(ch.buf, c.want) << c.layout;
+  }
+}
+
+} // namespace

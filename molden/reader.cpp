@@ -176,14 +176,18 @@ bool next_line(molden_file& f, std::string_view& line) {
       std::memmove(f.buf.data(), f.buf.data() + start, f.len - start);
       f.len -= start;
       scan -= start;
-      start = 0;
+      f.cur = start = 0;
     }
     scan = f.len;
     if (!fill(f))
       break;
   }
-  if (!lf && start == f.len)
-    return false; // the end of the file
+  if (!lf && start == f.len) {
+    // The end of the file. cur may point past the moved data; keep it at
+    // the end so that a further call finds nothing again.
+    f.cur = f.len;
+    return false;
+  }
   size_t end = lf ? static_cast<size_t>(lf - f.buf.data()) : f.len;
   f.cur = lf ? end + 1 : end;
   f.last = start;

@@ -1,0 +1,297 @@
+// Lines, the section locator and free-format reads.
+#include "molden/numbers.h"
+#include "molden/reader.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+const rdctx ctx{"atom", 1, "[Atoms]"};
+
+std::string next(molden_file& f) {
+  std::string_view line;
+  return next_line(f, line) ? std::string(line) : "(end)";
+}
+
+TEST(Lines, LineEnds) {
+  std::string text = "a\r\nb\n\rc\r\r\nd\re\nlast";
+  molden_file f = mem_file(text);
+  EXPECT_EQ(next(f), "a");
+  EXPECT_EQ(next(f), "b");
+  EXPECT_EQ(next(f), "\rc\r"); // only the CR right before LF is dropped
+  EXPECT_EQ(next(f), "d\re");
+  EXPECT_EQ(next(f), "last"); // no final LF
+  EXPECT_EQ(next(f), "(end)");
+  EXPECT_EQ(f.lineno, 5);
+}
+
+TEST(Lines, LongLinesAcrossBufferRefills) {
+  std::string big(3 << 20, 'x'); // longer than the read buffer
+  std::string text = "short\n" + big + "\nafter\n";
+  molden_file f = mem_file(text);
+  EXPECT_EQ(next(f), "short");
+  EXPECT_EQ(next(f), big);
+  EXPECT_EQ(next(f), "after");
+  EXPECT_EQ(next(f), "(end)");
+}
+
+TEST(Lines, FirstTwoHundredColumns) {
+  std::string at200 = std::string(199, ' ') + "[";
+  std::string at201 = std::string(200, ' ') + "[";
+  EXPECT_TRUE(has_char200(at200, '['));
+  EXPECT_FALSE(has_char200(at201, '['));
+  EXPECT_TRUE(is_blank(" \t "));
+  EXPECT_TRUE(is_blank(""));
+  EXPECT_FALSE(is_blank(" \r"));
+}
+
+struct lcase {
+  const char* what;
+  std::string text;
+  const char* label;
+  int32_t irewind;
+  int skip_first; // lines read before the search
+  int32_t want_found;
+  const char* want_next; // the next line after the search
+};
+
+TEST(Loclabel, Cases) {
+  std::string longline = std::string(200, 'x') + "[FREQ]";
+  const lcase cases[] = {
+      {"label with a unit word", "x\n[Atoms] AU\n1\n", "[Atoms]", 1, 0, 1, "[Atoms] AU"},
+      {"wrong case", "[atoms]\n1\n", "[Atoms]", 1, 0, 0, "(end)"},
+      {"characters around", "a\nx[FREQ]y\n", "[FREQ]", 1, 0, 1, "x[FREQ]y"},
+      {"past column 200", longline + "\n", "[FREQ]", 1, 0, 0, "(end)"},
+      {"last line without LF", "a\n[INT]", "[INT]", 1, 0, 1, "[INT]"},
+      {"no rewind starts where the file stands", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 0, 1, 1,
+       "[FREQ] 2"},
+      {"rewind starts at the first line", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 1, 1, 1,
+       "[FREQ] 1"},
+      {"CR LF lines", "a\r\n[Cell]\r\n", "[Cell]", 1, 0, 1, "[Cell]"},
+  };
+  for (const lcase& c : cases) {
+    molden_file f = mem_file(c.text);
+    for (int i = 0; i < c.skip_first; ++i)
+      next(f);
+    int32_t ifound = -1;
+    loclabel(f, c.label, ifound, c.irewind);
+    EXPECT_EQ(ifound, c.want_found) << c.what;
+    EXPECT_EQ(next(f), c.want_next) << c.what;
+  }
+}
+
+TEST(Loclabel, RepeatedAndFailedSearches) {
+  std::string text = "[Atoms]\nC 1 6 0 0 0\n[FREQ]\n100\n";
+  molden_file f = mem_file(text);
+  int32_t ifound = 0;
+  loclabel(f, "[FREQ]", ifound, 1);
+  long first = f.lineno;
+  next(f);
+  loclabel(f, "[FREQ]", ifound, 1);
+  EXPECT_EQ(f.lineno, first); // both stop at the same line
+  EXPECT_EQ(next(f), "[FREQ]");
+
+  loclabel(f, "[Cell]", ifound, 1);
+  EXPECT_EQ(ifound, 0);
+  EXPECT_EQ(next(f), "(end)"); // a failed search leaves the file at its end
+  loclabel(f, "[Atoms]", ifound, 1);
+  EXPECT_EQ(ifound, 1);
+  EXPECT_EQ(next(f), "[Atoms]");
+}
+
+TEST(FreeFormat, ReadsOverLinesAndPassesOverTheRest) {
+  std::string text = "655.4321 1.0 2.0\n0.1\n\n  \t\n0.2 0.3 0.4\nnext\n";
+  molden_file f = mem_file(text);
+  ffread r;
+  double v = 0, three[3];
+  ff_begin(r, f, ctx, 1);
+  ff_real(r, v, "x");
+  EXPECT_EQ(v, 655.4321);
+  ff_begin(r, f, ctx, 3);
+  ff_reals(r, three, 3, "value");
+  EXPECT_EQ(three[0], 0.1);
+  EXPECT_EQ(three[1], 0.2);
+  EXPECT_EQ(three[2], 0.3);
+  EXPECT_EQ(next(f), "next"); // 0.4 was passed over
+}
+
+TEST(FreeFormat, AtomLineOfSixItems) {
+  std::string text = "C 1 6 0.0 0.0 1.5\n";
+  molden_file f = mem_file(text);
+  ffread r;
+  std::string a, b;
+  int32_t iele = 0;
+  double x = 9, y = 9, z = 9;
+  ff_begin(r, f, ctx, 6);
+  ff_text(r, a, 200, "element label");
+  ff_text(r, b, 200, "serial number");
+  ff_int(r, iele, "atomic number");
+  ff_real(r, x, "x");
+  ff_real(r, y, "y");
+  ff_real(r, z, "z");
+  EXPECT_EQ(a, "C");
+  EXPECT_EQ(b, "1");
+  EXPECT_EQ(iele, 6);
+  EXPECT_EQ(x, 0.0);
+  EXPECT_EQ(y, 0.0);
+  EXPECT_EQ(z, 1.5);
+}
+
+// Reads one text, one integer and two reals from text; what the items hold
+// afterwards, or the report.
+std::string read_items(const std::string& text) {
+  std::string out;
+  std::string msg = failure_of([&] {
+    molden_file f = mem_file(text);
+    ffread r;
+    std::string t = "-";
+    int32_t i = -1;
+    double x = -1, y = -1;
+    ff_begin(r, f, ctx, 4);
+    ff_text(r, t, 200, "label");
+    ff_int(r, i, "number");
+    ff_real(r, x, "x");
+    ff_real(r, y, "y");
+    out = t + "|" + std::to_string(i) + "|" + std::to_string(x) + "|" + std::to_string(y);
+    fail("done");
+  });
+  return msg == "done" ? out : msg;
+}
+
+TEST(FreeFormat, SeparatorsSlashesAndQuotes) {
+  const struct {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"C 6 1.5 2.5", "C|6|1.500000|2.500000"},
+      {"C\t6\t1.5\t2.5", "C|6|1.500000|2.500000"},
+      {"C, 6 ,1.5 , 2.5", "C|6|1.500000|2.500000"},
+      {"C,6,\n1.5,\n2.5", "C|6|1.500000|2.500000"},
+      {"C 6 1.5 /", "C|6|1.500000|-1.000000"},  // slash: the rest keep their contents
+      {"C 6 1.5/ 7", "C|6|1.500000|-1.000000"}, // also right after a value
+      {"/ C 6", "-|-1|-1.000000|-1.000000"},
+      {"'C 1' 6 1 2", "C 1|6|1.000000|2.000000"},
+      {"\"it''s\" 6 1 2", "it''s|6|1.000000|2.000000"},
+      {"'it''s' 6 1 2", "it's|6|1.000000|2.000000"},
+      {"'a/b,c' 6 1 2", "a/b,c|6|1.000000|2.000000"},
+      {"'first\nsecond' 6 1 2", "firstsecond|6|1.000000|2.000000"},
+      {"'C',6 1 2", "C|6|1.000000|2.000000"},
+      {"C 6 1 2 extra words", "C|6|1.000000|2.000000"},
+      {", C 6 1 2", "t.molden:1: empty value at ',' (label of atom 1 in [Atoms])"},
+      {"C 6,, 1 2", "t.molden:1: empty value at ',' (x of atom 1 in [Atoms])"},
+      {"C 6,\n, 1 2", "t.molden:2: empty value at ',' (x of atom 1 in [Atoms])"},
+      {"'C'x 6 1 2", "t.molden:1: text after the closing quote mark (label of atom 1 in [Atoms])"},
+      {"C 6.0 1 2", "t.molden:1: cannot read '6.0' as an integer (number of atom 1 in [Atoms])"},
+      {"C '6' 1 2", "t.molden:1: cannot read '6' as an integer (number of atom 1 in [Atoms])"},
+      {"C 6 3*0.0 2", "t.molden:1: cannot read '3*0.0' as a real number (x of atom 1 in [Atoms])"},
+      {"C 6 1.0+5 2", "t.molden:1: cannot read '1.0+5' as a real number (x of atom 1 in [Atoms])"},
+      {"C 6\n[FREQ]", "t.molden:2: cannot read '[FREQ]' as a real number (x of atom 1 in [Atoms])"},
+      {"C 6 1", "end-of-file during read, unit 10, file t.molden\n"
+                "line 1: reading atom 1 of [Atoms]: expected 4 values"},
+      {"'open 6 1 2", "end-of-file during read, unit 10, file t.molden\n"
+                      "line 1: reading atom 1 of [Atoms]: expected 4 values"},
+      {"", "end-of-file during read, unit 10, file t.molden\n"
+           "line 0: reading atom 1 of [Atoms]: expected 4 values"},
+      {"C 6 \x01 2", "t.molden:1: cannot read '\\x01' as a real number (x of atom 1 in [Atoms])"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(read_items(c.text), c.want) << c.text;
+}
+
+TEST(FreeFormat, ReadWithNoItemsPassesOverOneLine) {
+  std::string text = "[Atoms] AU 1 2 3\n\nnext";
+  molden_file f = mem_file(text);
+  EXPECT_EQ(skip_record(f, ctx), "[Atoms] AU 1 2 3");
+  EXPECT_EQ(skip_record(f, ctx), ""); // a blank line is a record too
+  ffread r;
+  ff_begin(r, f, ctx, 0); // no values: one line
+  EXPECT_EQ(next(f), "(end)");
+}
+
+TEST(Numbers, Integers) {
+  const struct {
+    const char* tok;
+    bool ok;
+    int32_t v;
+  } cases[] = {
+      {"6", true, 6},       {"-2", true, -2},     {"+7", true, 7},
+      {"007", true, 7},     {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},     {"2147483648", false, 0},
+      {"6.0", false, 0},    {"6e0", false, 0},    {"", false, 0},
+      {"+", false, 0},      {"-", false, 0},      {"1-", false, 0},
+      {" 1", false, 0},     {"0x10", false, 0},   {"+-1", false, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t v = 0;
+    EXPECT_EQ(parse_int(c.tok, v), c.ok) << c.tok;
+    if (c.ok) {
+      EXPECT_EQ(v, c.v) << c.tok;
+    }
+  }
+}
+
+TEST(Numbers, Reals) {
+  const double inf = HUGE_VAL;
+  const struct {
+    const char* tok;
+    bool ok;
+    double v;
+  } cases[] = {
+      {"12", true, 12},
+      {"-0.1234D+00", true, -0.1234},
+      {"1.5E-3", true, 1.5e-3},
+      {"1.5e-3", true, 1.5e-3},
+      {"1.5d-3", true, 1.5e-3},
+      {".5", true, 0.5},
+      {"5.", true, 5},
+      {"+1.5", true, 1.5},
+      {"-.5e+1", true, -5},
+      {"1E-005", true, 1e-5},
+      {"0.529177210903", true, 0.529177210903},
+      {"1234567890.12345678901234567890", true, 1234567890.1234567890123},
+      {"1e400", true, inf},
+      {"-1e400", true, -inf},
+      {"1e-400", true, 0},
+      {"4.9e-324", true, 4.9e-324},
+      {"1e99999999999999999999", true, inf},
+      {"inf", true, inf},
+      {"-Infinity", true, -inf},
+      {"+INF", true, inf},
+      {"1.0+5", false, 0},
+      {"1.0e", false, 0},
+      {"1.0e+", false, 0},
+      {".", false, 0},
+      {"e5", false, 0},
+      {"+", false, 0},
+      {"1..2", false, 0},
+      {"3*0.0", false, 0},
+      {"0x1p3", false, 0},
+      {"infin", false, 0},
+      {"1.0q0", false, 0},
+      {"1,0", false, 0},
+  };
+  for (const auto& c : cases) {
+    double v = -7, w = -7;
+    EXPECT_EQ(parse_real(c.tok, v), c.ok) << c.tok;
+    EXPECT_EQ(parse_real_exact(c.tok, w), c.ok) << c.tok;
+    if (c.ok) {
+      EXPECT_EQ(v, c.v) << c.tok;
+      EXPECT_EQ(w, c.v) << c.tok;
+    }
+  }
+  double v = 0;
+  ASSERT_TRUE(parse_real("-nan", v));
+  EXPECT_TRUE(std::isnan(v));
+  ASSERT_TRUE(parse_real("NaN", v));
+  EXPECT_TRUE(std::isnan(v));
+  ASSERT_TRUE(parse_real("-0.0", v));
+  EXPECT_TRUE(std::signbit(v) && v == 0);
+  ASSERT_TRUE(parse_real("-1e-400", v));
+  EXPECT_TRUE(std::signbit(v) && v == 0);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// Fuzz target: the fuzzer's bytes as the Molden file, through the whole
+// conversion, once in the plain layout and, when that succeeds, once more in
+// the compatible layout with km/mol intensities. Console and output go to
+// sinks that drop what they are given; a failed read ends in run_failure.
+#include "driver/run.h"
+#include "model/fail.h"
+#include "molden/reader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool run_once(const uint8_t* data, size_t size, const options& opt) {
+  channel con;
+  con.discard = true;
+  con.lineflush = true;
+  channel out;
+  out.discard = true;
+  molden_file f;
+  open_molden_mem(f, "fuzz.molden", reinterpret_cast<const char*>(data), size);
+  model m;
+  m.opt = opt;
+  bool ok = true;
+  try {
+    write_opening_lines(out, opt);
+    convert(f, m, con, out);
+    flush(out);
+  } catch (const run_failure&) {
+    ok = false;
+  }
+  close_molden(f);
+  return ok;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fail_throws = true;
+  options plain;
+  if (run_once(data, size, plain)) {
+    options compat;
+    compat.icompat = 1;
+    compat.iintkm = 1;
+    run_once(data, size, compat);
+  }
+  return 0;
+}

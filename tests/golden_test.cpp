@@ -1,0 +1,134 @@
+// Whole-program cases, one folder each under tests/cases:
+//   args            the arguments, one a line (none when absent)
+//   stdin           what is typed at the console (nothing when absent)
+//   why             one line: what the case shows
+//   expected.status, expected.stdout, expected.stderr
+//   out/            every file the run must leave besides the inputs, byte
+//                   for byte (empty or absent: none, no temporary file either)
+// Every other file of the folder is an input, copied into a fresh folder in
+// which the program runs. A case that succeeds is run a second time with its
+// Molden files turned to CR LF line ends, and must give the same bytes.
+// QUOREL_UPDATE_GOLDEN=1 rewrites the expectations from the program's output.
+#include "runprog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string casedir = std::string(QUOREL_SOURCE_DIR) + "/tests/cases";
+
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  for (const std::string& n : list_dir(casedir))
+    if (n.find('.') == std::string::npos)
+      names.push_back(n);
+  return names;
+}
+
+bool is_meta(const std::string& name) {
+  return name == "args" || name == "stdin" || name == "why" || name == "out" ||
+         name.rfind("expected.", 0) == 0;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  size_t beg = 0;
+  while (beg < text.size()) {
+    size_t end = text.find('\n', beg);
+    if (end == std::string::npos)
+      end = text.size();
+    v.push_back(text.substr(beg, end - beg));
+    beg = end + 1;
+  }
+  return v;
+}
+
+std::string to_crlf(const std::string& s) {
+  std::string t;
+  for (char c : s) {
+    if (c == '\n')
+      t += '\r';
+    t += c;
+  }
+  return t;
+}
+
+struct outcome {
+  progrun run;
+  std::map<std::string, std::string> made; // files left besides the inputs
+};
+
+outcome run_case(const std::string& dir, bool crlf) {
+  std::string tmp = make_temp_dir();
+  std::set<std::string> inputs;
+  for (const std::string& n : list_dir(dir)) {
+    if (is_meta(n))
+      continue;
+    std::string bytes = read_file(dir + "/" + n);
+    bool molden = n.size() > 7 && n.compare(n.size() - 7, 7, ".molden") == 0;
+    write_file(tmp + "/" + n, crlf && molden ? to_crlf(bytes) : bytes);
+    inputs.insert(n);
+  }
+  progopts o;
+  o.cwd = tmp;
+  o.input = read_file(dir + "/stdin");
+  outcome res;
+  res.run = run_quorel(lines_of(read_file(dir + "/args")), o);
+  for (const std::string& n : list_dir(tmp))
+    if (!inputs.count(n))
+      res.made[n] = read_file(tmp + "/" + n);
+  remove_tree(tmp);
+  return res;
+}
+
+class Golden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Golden, Case) {
+  std::string dir = casedir + "/" + GetParam();
+  outcome res = run_case(dir, false);
+  ASSERT_EQ(res.run.signal, 0) << "ended by a signal";
+
+  if (std::getenv("QUOREL_UPDATE_GOLDEN")) {
+    write_file(dir + "/expected.status", std::to_string(res.run.status) + "\n");
+    write_file(dir + "/expected.stdout", res.run.out);
+    write_file(dir + "/expected.stderr", res.run.err);
+    std::string outdir = dir + "/out";
+    remove_tree(outdir);
+    if (!res.made.empty()) {
+      mkdir(outdir.c_str(), 0777);
+      for (const auto& [name, bytes] : res.made)
+        write_file(outdir + "/" + name, bytes);
+    }
+    GTEST_SKIP() << "expectations rewritten";
+  }
+
+  EXPECT_EQ(std::to_string(res.run.status) + "\n", read_file(dir + "/expected.status"));
+  EXPECT_EQ(res.run.out, read_file(dir + "/expected.stdout"));
+  EXPECT_EQ(res.run.err, read_file(dir + "/expected.stderr"));
+  std::map<std::string, std::string> want;
+  for (const std::string& n : list_dir(dir + "/out"))
+    want[n] = read_file(dir + "/out/" + n);
+  EXPECT_EQ(res.made.size(), want.size()) << "files left behind differ";
+  for (const auto& [name, bytes] : want) {
+    auto it = res.made.find(name);
+    ASSERT_NE(it, res.made.end()) << "missing " << name;
+    EXPECT_EQ(it->second, bytes) << name;
+  }
+
+  if (res.run.status == 0) {
+    outcome crlf = run_case(dir, true);
+    EXPECT_EQ(crlf.run.status, 0) << "with CR LF line ends";
+    EXPECT_EQ(crlf.run.out, res.run.out) << "with CR LF line ends";
+    EXPECT_EQ(crlf.made, res.made) << "with CR LF line ends";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(case_names()),
+                         [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "runprog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
+  int in[2], out[2], err[2];
+  if (pipe(in) || pipe(out) || pipe(err))
+    throw std::runtime_error("pipe");
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+      close(fd);
+    if (!o.cwd.empty() && chdir(o.cwd.c_str()) != 0)
+      _exit(127);
+    if (o.fsize_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit rl = {static_cast<rlim_t>(o.fsize_limit), static_cast<rlim_t>(o.fsize_limit)};
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    std::vector<char*> argv;
+    std::string bin = QUOREL_BIN;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  signal(SIGPIPE, SIG_IGN);
+  progrun r;
+  size_t fed = 0;
+  bool inopen = true;
+  if (o.input.empty()) {
+    close(in[1]);
+    inopen = false;
+  }
+  int fds[2] = {out[0], err[0]};
+  std::string* sinks[2] = {&r.out, &r.err};
+  int open = 2;
+  while (open > 0) {
+    struct pollfd p[3];
+    int n = 0;
+    for (int k = 0; k < 2; ++k)
+      if (fds[k] >= 0)
+        p[n++] = {fds[k], POLLIN, 0};
+    if (inopen)
+      p[n++] = {in[1], POLLOUT, 0};
+    if (poll(p, static_cast<nfds_t>(n), -1) < 0 && errno != EINTR)
+      break;
+    for (int i = 0; i < n; ++i) {
+      if (!p[i].revents)
+        continue;
+      if (inopen && p[i].fd == in[1]) {
+        ssize_t w = write(in[1], o.input.data() + fed, o.input.size() - fed);
+        if (w > 0)
+          fed += static_cast<size_t>(w);
+        if (w <= 0 || fed == o.input.size()) {
+          close(in[1]);
+          inopen = false;
+        }
+        continue;
+      }
+      for (int k = 0; k < 2; ++k) {
+        if (p[i].fd != fds[k])
+          continue;
+        char buf[65536];
+        ssize_t got = read(fds[k], buf, sizeof buf);
+        if (got > 0) {
+          sinks[k]->append(buf, static_cast<size_t>(got));
+        } else {
+          close(fds[k]);
+          fds[k] = -1;
+          --open;
+        }
+      }
+    }
+  }
+  if (inopen)
+    close(in[1]);
+  int st = 0;
+  struct rusage ru;
+  wait4(pid, &st, 0, &ru);
+  r.maxrss_kb = ru.ru_maxrss;
+  if (WIFEXITED(st))
+    r.status = WEXITSTATUS(st);
+  else if (WIFSIGNALED(st))
+    r.signal = WTERMSIG(st);
+  return r;
+}
+
+std::string make_temp_dir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/quorel-test-XXXXXX";
+  if (!mkdtemp(tmpl.data()))
+    throw std::runtime_error("mkdtemp");
+  return tmpl;
+}
+
+void remove_tree(const std::string& dir) {
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..")
+        continue;
+      std::string p = dir + "/" + name;
+      struct stat st;
+      if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        remove_tree(p);
+      else
+        unlink(p.c_str());
+    }
+    closedir(d);
+  }
+  rmdir(dir.c_str());
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> list_dir(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..")
+        names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}

@@ -1,0 +1,33 @@
+// Runs the built program in a child process and collects what it did.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct progrun {
+  int status = -1;  // exit status, or -1 when a signal ended it
+  int signal = 0;   // the signal that ended it, or 0
+  std::string out;  // stdout
+  std::string err;  // stderr
+  long maxrss_kb = 0;
+};
+
+struct progopts {
+  std::string cwd;      // run here (empty: the current directory)
+  std::string input;    // fed to stdin, then end of input
+  long fsize_limit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
+};
+
+// Runs QUOREL_BIN with args.
+progrun run_quorel(const std::vector<std::string>& args, const progopts& o = progopts());
+
+// A fresh empty folder under the system's temporary folder, removed with
+// remove_tree.
+std::string make_temp_dir();
+void remove_tree(const std::string& dir);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);
+// Names in dir, sorted, without "." and "..".
+std::vector<std::string> list_dir(const std::string& dir);

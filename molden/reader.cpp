@@ -134,15 +134,20 @@ bool ff_next(ffread& r, std::string_view& tok, bool& isquoted, const char* item,
 void open_molden(molden_file& f, const std::string& path) {
   f = molden_file();
   f.path = path;
-  f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a pipe that no one writes to returns at once (and
+  // is refused below); on a regular file it changes nothing.
+  f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (f.fd < 0)
     fail("cannot open " + quoted(path) + ": " + std::strerror(errno));
   struct stat st;
   if (fstat(f.fd, &st) == 0) {
     if (S_ISDIR(st.st_mode))
       fail("cannot read " + quoted(path) + ": " + std::strerror(EISDIR));
-    if (S_ISREG(st.st_mode))
-      f.size = static_cast<uint64_t>(st.st_size);
+    // A device or a pipe may never end (/dev/zero) and cannot be read
+    // twice, which the section search needs.
+    if (!S_ISREG(st.st_mode))
+      fail("cannot read " + quoted(path) + ": not a regular file");
+    f.size = static_cast<uint64_t>(st.st_size);
   }
 }
 

@@ -299,13 +299,13 @@ void ff_real(ffread& r, double& out, const char* item) {
     fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, 0);
 }
 
-void ff_reals(ffread& r, double* out, long n, const char* item) {
+void ff_reals(ffread& r, double* out, long n, const char* item, long first) {
   std::string_view tok;
   bool q;
   for (long k = 0; k < n; ++k) {
-    if (!ff_next(r, tok, q, item, k + 1))
+    if (!ff_next(r, tok, q, item, first + k))
       return;
     if (q || !parse_real(tok, out[k]))
-      fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, k + 1);
+      fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, first + k);
   }
 }

@@ -85,8 +85,8 @@ void ff_begin(ffread& r, molden_file& f, const rdctx& ctx, long nitems);
 bool ff_text(ffread& r, std::string& out, size_t width, const char* item);
 void ff_int(ffread& r, int32_t& out, const char* item);
 void ff_real(ffread& r, double& out, const char* item);
-// n reals into out[0..n); item names them in reports, numbered from 1.
-void ff_reals(ffread& r, double* out, long n, const char* item);
+// n reals into out[0..n); item names them in reports, numbered from first.
+void ff_reals(ffread& r, double* out, long n, const char* item, long first = 1);
 
 // True when the first 200 columns of line hold c / are blank or tabs only.
 bool has_char200(std::string_view line, char c);

@@ -43,21 +43,27 @@ void read_modes(molden_file& f, model& m) {
 
   // The counts come from line counts and may claim far more values than
   // the file holds. Each value takes at least two bytes (a character and a
-  // separator), so when the file is too small for them all the array grows
-  // mode by mode instead, and the reads fail before memory runs short.
+  // separator), so when the file is too small for them all, the array grows
+  // only as values arrive, and the read fails before memory runs short.
   int64_t per = 3 * static_cast<int64_t>(m.natm);
   int64_t total = per * m.nfreq;
   bool fits = static_cast<uint64_t>(total) <= (f.size + 1) / 2;
   m.vibmode.clear();
   if (fits)
     m.vibmode.assign(static_cast<size_t>(total), 0.0);
+  const int64_t step = fits ? (per > 0 ? per : 1) : 1 << 16;
   for (int32_t i = 1; i <= m.nfreq; ++i) {
     skip_record(f, rdctx{"reading the header line of mode", i, "[FR-NORM-COORD]"});
-    if (!fits)
-      m.vibmode.resize(static_cast<size_t>(per * i), 0.0);
     ffread r;
     ff_begin(r, f, rdctx{"mode", i, "[FR-NORM-COORD]"}, static_cast<long>(per));
-    ff_reals(r, m.vibmode.data() + per * (i - 1), static_cast<long>(per), "displacement");
+    int64_t base = per * (i - 1);
+    for (int64_t done = 0; done < per; done += step) {
+      int64_t n = per - done < step ? per - done : step;
+      if (!fits)
+        m.vibmode.resize(static_cast<size_t>(base + done + n), 0.0);
+      ff_reals(r, m.vibmode.data() + base + done, static_cast<long>(n), "displacement",
+               static_cast<long>(done + 1));
+    }
   }
 }
 

@@ -1,0 +1,310 @@
+// Geometry and vibrational input on small files held in memory, the mode
+// selection, the output name and the trailer.
+#include "driver/options.h"
+#include "driver/paths.h"
+#include "gaussian_log/freqblock.h"
+#include "gaussian_log/thermo.h"
+#include "molden/elements.h"
+#include "molden/geometry.h"
+#include "molden/vibrations.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+struct geo {
+  model m;
+  std::string out; // the orientation block
+};
+
+geo read_geometry(const std::string& text) {
+  geo g;
+  molden_file f = mem_file(text);
+  channel out;
+  read_geometry_counts(f, g.m);
+  read_atoms(f, g.m, out);
+  g.out = out.buf;
+  return g;
+}
+
+// The atom rows of an orientation block, without line ends.
+std::vector<std::string> rows(const std::string& block) {
+  std::vector<std::string> v;
+  size_t beg = 0;
+  int dashes = 0;
+  while (beg < block.size()) {
+    size_t end = block.find("\r\n", beg);
+    std::string line = block.substr(beg, end - beg);
+    beg = end + 2;
+    if (line.rfind(" ---", 0) == 0) {
+      ++dashes;
+      continue;
+    }
+    if (dashes == 2)
+      v.push_back(line);
+  }
+  return v;
+}
+
+TEST(Geometry, AtomCounts) {
+  const std::string pad(200, ' ');
+  const struct {
+    const char* what;
+    std::string text;
+    int32_t natm;
+  } cases[] = {
+      {"label line followed by a section", "[Atoms]\n[FREQ]\n", 0},
+      {"blank lines are not atoms", "[Atoms]\nC 1 6 0 0 0\n\n \t\nO 2 8 0 0 1\n\n[FREQ]\n", 2},
+      {"a [ past column 200 does not end the section",
+       "[Atoms]\nC 1 6 0 0 0\nO 2 8 0 0 1" + pad + "[\n[FREQ]\n", 2},
+      {"a line with [ anywhere ends it", "[Atoms]\nC 1 6 0 0 0\nO 2 8 0 0 1 [x\n", 1},
+  };
+  for (const auto& c : cases) {
+    geo g = read_geometry(c.text);
+    EXPECT_EQ(g.m.natm, c.natm) << c.what;
+    EXPECT_EQ(g.m.atmeleidx.size(), static_cast<size_t>(c.natm)) << c.what;
+    EXPECT_EQ(rows(g.out).size(), static_cast<size_t>(c.natm)) << c.what;
+  }
+}
+
+TEST(Geometry, AtomLines) {
+  // The element label is not looked up; extra items are passed over.
+  geo g = read_geometry("[Atoms] AU\nC 1 8 0 0 1 extra 7\nX 2 -3 1 2 3\n[FREQ]\n");
+  ASSERT_EQ(g.m.natm, 2);
+  EXPECT_EQ(g.m.atmeleidx[0], 8);
+  EXPECT_EQ(g.m.atmeleidx[1], -3);
+  std::vector<std::string> r = rows(g.out);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0], "      1          8           0        0.000000    0.000000    0.529177");
+  EXPECT_EQ(r[1], "      2         -3           0        0.529177    1.058354    1.587532");
+}
+
+TEST(Geometry, UnitOfTheAtomsLabel) {
+  const struct {
+    const char* label;
+    const char* z; // the row's z for 1.0 in the file
+  } cases[] = {
+      {"[Atoms]", "    0.529177"},          {"[Atoms] AU", "    0.529177"},
+      {"[Atoms] (AU)", "    0.529177"},      {"[Atoms] Angs", "    1.000000"},
+      {"[Atoms] (Angs)", "    1.000000"},    {"[Atoms] angstrom", "    1.000000"},
+      {"[Atoms]\tANGS", "    1.000000"},    {" [Atoms]  Angs", "    1.000000"},
+      {"[Atoms] Ang", "    0.529177"},      {"[Atoms] Bohr Angs", "    0.529177"},
+      {"[Atoms] ((Angs)", "    0.529177"},  {"[ATOMS] Angs\n[Atoms]", "    0.529177"},
+  };
+  for (const auto& c : cases) {
+    geo g = read_geometry(std::string(c.label) + "\nC 1 6 0 0 1\n[FREQ]\n");
+    std::vector<std::string> r = rows(g.out);
+    ASSERT_EQ(r.size(), 1u) << c.label;
+    EXPECT_EQ(r[0].substr(r[0].size() - 12), c.z) << c.label;
+  }
+}
+
+TEST(Geometry, Cell) {
+  const char* atoms = "[Atoms]\nC 1 6 0 0 0\n";
+  const char* cell = "[Cell]\n1 2 3 99\n4\n5\n6\n7 8 9\n";
+  for (std::string text : {std::string(cell) + atoms + "[FREQ]\n",
+                           std::string(atoms) + cell + "[FREQ]\n"}) {
+    geo g = read_geometry(text);
+    EXPECT_EQ(g.m.ipbc, 1);
+    EXPECT_EQ(g.m.cellv1[0], 1);
+    EXPECT_EQ(g.m.cellv1[2], 3);
+    EXPECT_EQ(g.m.cellv2[0], 4);
+    EXPECT_EQ(g.m.cellv2[2], 6);
+    EXPECT_EQ(g.m.cellv3[0], 7);
+    EXPECT_EQ(g.m.cellv3[2], 9);
+    std::vector<std::string> r = rows(g.out);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3], "      4         -2           0        7.000000    8.000000    9.000000");
+  }
+  EXPECT_EQ(read_geometry(std::string(atoms) + "[FREQ]\n").m.ipbc, 0);
+  EXPECT_EQ(failure_of([&] { read_geometry(std::string(atoms) + "[Cell]\n1 2 3\n4 5 6\n7 8\n"); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "line 6: reading cell vector 3 of [Cell]: expected 3 values");
+}
+
+TEST(Geometry, FrCoord) {
+  geo g = read_geometry("[FR-COORD]\nC1 0 0 1\n\nbq 1 0 0\nCL 0 1 0\n[FR-NORM-COORD]\n");
+  EXPECT_EQ(g.m.ifrcoord, 1);
+  ASSERT_EQ(g.m.natm, 3);
+  EXPECT_EQ(g.m.atmeleidx, (std::vector<int32_t>{6, 0, 17}));
+  // With both sections [Atoms] is used.
+  g = read_geometry("[FR-COORD]\nC 0 0 1\n[Atoms]\nO 1 8 0 0 0\nH 2 1 0 0 1\n[FREQ]\n");
+  EXPECT_EQ(g.m.ifrcoord, 0);
+  EXPECT_EQ(g.m.atmeleidx, (std::vector<int32_t>{8, 1}));
+}
+
+TEST(Elements, Symbols) {
+  const struct {
+    const char* symbol;
+    int32_t z;
+  } cases[] = {{"H", 1},   {"he", 2},  {"C1", 6},   {"O_2", 8},  {"CL", 17}, {"cl3", 17},
+               {"Og", 118}, {"X", 0},  {"bq", 0},   {"Bq7", 0},  {"Xx", -1}, {"", -1},
+               {"1C", -1},  {"Hx", -1}, {"Ca", 20}, {"CA", 20}};
+  for (const auto& c : cases)
+    EXPECT_EQ(element_number(c.symbol), c.z) << c.symbol;
+}
+
+model read_vib(const std::string& text, int32_t natm, std::string* console = nullptr) {
+  model m;
+  m.natm = natm;
+  molden_file f = mem_file(text);
+  channel con, out;
+  read_vibrations(f, m, con, out);
+  EXPECT_EQ(out.buf, " \r\n");
+  if (console)
+    *console = con.buf;
+  return m;
+}
+
+TEST(Vibrations, SectionsAndCounts) {
+  std::string con;
+  model m = read_vib("[FREQ]\n100 7\n\n-200\n\n[FR-NORM-COORD]\nvib 1\n1 2\n3\nvib 2\n4 5 6 7\n"
+                     "[INT]\n1 2\n2\n",
+                     1, &con);
+  EXPECT_EQ(con, " Number of frequencies:         2\r\n");
+  EXPECT_EQ(m.freq, (std::vector<double>{100, -200}));
+  EXPECT_EQ(m.vibmode, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(m.IR, (std::vector<double>{974.85541, 2 * 974.85541}));
+
+  m = read_vib("[FREQ]\n100\n[FR-NORM-COORD]\nvib 1\n1 2 3\n", 1, &con);
+  EXPECT_EQ(con, " Number of frequencies:         1\r\n"
+                 " Note: [INT] field cannot be found, all intensities are set to zero\r\n");
+  EXPECT_EQ(m.IR, (std::vector<double>{0}));
+}
+
+TEST(Vibrations, Failures) {
+  EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n[INT]\n", 1); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "line 2: reading the label line of [FR-NORM-COORD]");
+  EXPECT_EQ(failure_of([] { read_vib("[FR-NORM-COORD]\n[FREQ]\n1\n", 1); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "line 3: counting the lines of [FREQ]");
+  EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n1\n2\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n1 2\n", 1); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "line 8: reading mode 2 of [FR-NORM-COORD]: expected 3 values");
+  EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n1\n[FR-NORM-COORD]\nvib 1\n1 x 3\n", 1); }),
+            "t.molden:5: cannot read 'x' as a real number (displacement 2 of mode 1 in "
+            "[FR-NORM-COORD])");
+  // Counts that claim far more values than the file holds end in a report,
+  // not in an allocation of their product.
+  std::string claims = "[FREQ]\n";
+  for (int i = 0; i < 2000; ++i)
+    claims += "1\n";
+  claims += "[FR-NORM-COORD]\nvib 1\n1 2 3\n";
+  EXPECT_NE(failure_of([&] { read_vib(claims, 100000000); }).find("end-of-file during read"),
+            std::string::npos);
+}
+
+TEST(ModeSelection, NonzeroFrequenciesInListOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    std::vector<double> freq;
+    std::vector<int32_t> want;
+  } cases[] = {
+      {"six zeros then two", {0, 0, 0, 0, 0, 0, 500, 600}, {6, 7}},
+      {"a zero in the middle", {100, 0, 200}, {0, 2}},
+      {"negative zero is zero", {-0.0, 300}, {1}},
+      {"a negative frequency is kept", {-250, 0, 10}, {0, 2}},
+      {"all zero", {0, 0, 0}, {}},
+      {"NaN is not zero", {nan, 0}, {0}},
+      {"none", {}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(select_modes(c.freq), c.want) << c.what;
+}
+
+TEST(Trailer, LinesAndLengths) {
+  channel out;
+  write_thermo(out, options());
+  std::vector<size_t> lengths;
+  size_t beg = 0;
+  while (beg < out.buf.size()) {
+    size_t end = out.buf.find("\r\n", beg);
+    ASSERT_NE(end, std::string::npos);
+    lengths.push_back(end - beg);
+    beg = end + 2;
+  }
+  EXPECT_EQ(lengths, (std::vector<size_t>{1, 55, 66, 58, 58, 58, 65, 65, 65, 65, 65, 0, 31}));
+  const std::string last = " Normal termination of Gaussian\r\n";
+  EXPECT_EQ(out.buf.substr(out.buf.size() - last.size()), last);
+}
+
+TEST(Paths, OutputName) {
+  const struct {
+    const char* path;
+    const char* want;
+  } cases[] = {
+      {"C:\\D4DJ.mol", "C:\\D4DJ_fake.out"},
+      {"C:\\data\\a.b.mol", "C:\\data\\a.b_fake.out"},
+      {"C:\\run.old\\water", "C:\\run.old\\water_fake.out"},
+      {"C:\\data\\water", "C:\\data\\water_fake.out"},
+      {"dir/water.molden", "dir/water_fake.out"},
+      {"run.d/water", "run.d/water_fake.out"},
+      {"water", "water_fake.out"},
+      {".molden", "_fake.out"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(output_name(c.path), c.want) << c.path;
+  // A long path is used whole, never cut into another name.
+  std::string dir(290, 'd');
+  EXPECT_EQ(output_name(dir + "/abc.molden"), dir + "/abc_fake.out");
+  EXPECT_EQ(output_name(dir + "/abc.molden").size(), 290u + 13);
+}
+
+TEST(Paths, TypedPath) {
+  EXPECT_EQ(clean_typed_path("   \"C:\\D4DJ.mol\"  "), "C:\\D4DJ.mol");
+  EXPECT_EQ(clean_typed_path("a\"b"), "a b");
+  EXPECT_EQ(clean_typed_path("\"\""), "");
+  EXPECT_EQ(clean_typed_path("dir/x y.molden "), "dir/x y.molden");
+  EXPECT_EQ(clean_typed_path(std::string(300, 'p')), std::string(300, 'p'));
+  EXPECT_EQ(trim_blanks("a \t  "), "a \t");
+}
+
+TEST(Options, CommandLines) {
+  const struct {
+    std::vector<const char*> args;
+    bool ok;
+    int32_t icompat, iintkm;
+    bool help, version;
+    const char* path;
+  } cases[] = {
+      {{"q"}, true, 0, 0, false, false, ""},
+      {{"q", "a.molden", "b.molden"}, true, 0, 0, false, false, "a.molden"},
+      {{"q", "--compat", "a"}, true, 1, 0, false, false, "a"},
+      {{"q", "a", "--compat"}, true, 1, 0, false, false, "a"},
+      {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"}, true, 0, 0, false, false, "a"},
+      {{"q", "--int-unit", "km/mol"}, true, 0, 1, false, false, ""},
+      {{"q", "--", "--compat"}, true, 0, 0, false, false, "--compat"},
+      {{"q", "--version", "--help"}, true, 0, 0, true, true, ""},
+      {{"q", "-x"}, true, 0, 0, false, false, "-x"},
+      {{"q", "--int-unit"}, false, 0, 0, false, false, ""},
+      {{"q", "--int-unit=KM/MOL"}, false, 0, 0, false, false, ""},
+      {{"q", "--compat=1"}, false, 0, 0, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    cmdline cl;
+    bool ok = parse_cmdline(static_cast<int>(c.args.size()), c.args.data(), cl);
+    std::string what = c.args.size() > 1 ? c.args[1] : "(none)";
+    EXPECT_EQ(ok, c.ok) << what;
+    if (!ok) {
+      EXPECT_FALSE(cl.error.empty());
+      continue;
+    }
+    EXPECT_EQ(cl.opt.icompat, c.icompat) << what;
+    EXPECT_EQ(cl.opt.iintkm, c.iintkm) << what;
+    EXPECT_EQ(cl.help, c.help) << what;
+    EXPECT_EQ(cl.version, c.version) << what;
+    EXPECT_EQ(cl.path, c.path) << what;
+  }
+  std::string usage = usage_text();
+  for (const char* opt : {"--compat", "--int-unit", "--help", "--version", "MOLDEN-FILE", "prompt",
+                          "_fake.out"})
+    EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// The built program on files made in a temporary folder: memory for
+// inflated counts, the permissions of the output, long paths.
+#include "runprog.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::string co2 = read_file(std::string(QUOREL_SOURCE_DIR) + "/examples/co2.molden");
+
+TEST(Program, InflatedCountsEndInAReportWithinMemory) {
+  // 10^5 atom lines and 10^5 frequency lines, but one short mode.
+  std::string text = "[Atoms] AU\n";
+  for (int i = 0; i < 100000; ++i)
+    text += "H 1 1 0 0 0\n";
+  text += "[FREQ]\n";
+  for (int i = 0; i < 100000; ++i)
+    text += "1\n";
+  text += "[FR-NORM-COORD]\nvibration 1\n0 0 0\n";
+  std::string dir = make_temp_dir();
+  write_file(dir + "/big.molden", text);
+  progopts o;
+  o.cwd = dir;
+  progrun r = run_quorel({"big.molden"}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, 51), "end-of-file during read, unit 10, file big.molden\r\n");
+  EXPECT_LT(r.maxrss_kb, 100 * 1024);
+  EXPECT_EQ(list_dir(dir), std::vector<std::string>{"big.molden"});
+  remove_tree(dir);
+}
+
+TEST(Program, OutputGetsTheModeOfANewFile) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/co2.molden", co2);
+  write_file(dir + "/co2_fake.out", "old");
+  chmod((dir + "/co2_fake.out").c_str(), 0600);
+  mode_t old = umask(022);
+  progopts o;
+  o.cwd = dir;
+  progrun r = run_quorel({"co2.molden"}, o);
+  umask(old);
+  EXPECT_EQ(r.status, 0);
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/co2_fake.out").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_NE(read_file(dir + "/co2_fake.out"), "old");
+  remove_tree(dir);
+}
+
+TEST(Program, LongPathsAreUsedWhole) {
+  // Over 300 characters, with a dot in a folder name and none in the file's.
+  std::string dir = make_temp_dir();
+  std::string sub = dir;
+  for (int i = 0; i < 6; ++i) {
+    sub += "/" + std::string(50, static_cast<char>('a' + i)) + ".d";
+    ASSERT_EQ(mkdir(sub.c_str(), 0777), 0);
+  }
+  std::string path = sub + "/water";
+  ASSERT_GT(path.size(), 300u);
+  write_file(path, co2);
+  progrun r = run_quorel({path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(exists(path + "_fake.out"));
+  EXPECT_NE(r.out.find(" Fake Gaussian output file has been written to " + path +
+                       "_fake.out in current folder\r\n"),
+            std::string::npos);
+  EXPECT_EQ(list_dir(sub), (std::vector<std::string>{"water", "water_fake.out"}));
+  remove_tree(dir);
+}
+
+} // namespace

@@ -61,11 +61,16 @@ struct lcase {
 
 TEST(Loclabel, Cases) {
   std::string longline = std::string(200, 'x') + "[FREQ]";
+  std::string ends200 = std::string(194, 'x') + "[FREQ]" + std::string(50, 'y');
+  std::string crosses200 = std::string(195, 'x') + "[FREQ]" + std::string(50, 'y');
   const lcase cases[] = {
       {"label with a unit word", "x\n[Atoms] AU\n1\n", "[Atoms]", 1, 0, 1, "[Atoms] AU"},
       {"wrong case", "[atoms]\n1\n", "[Atoms]", 1, 0, 0, "(end)"},
       {"characters around", "a\nx[FREQ]y\n", "[FREQ]", 1, 0, 1, "x[FREQ]y"},
       {"past column 200", longline + "\n", "[FREQ]", 1, 0, 0, "(end)"},
+      {"ending in column 200 of a 250-character line", ends200 + "\n", "[FREQ]", 1, 0, 1,
+       ends200.c_str()},
+      {"crossing column 200", crosses200 + "\n", "[FREQ]", 1, 0, 0, "(end)"},
       {"last line without LF", "a\n[INT]", "[INT]", 1, 0, 1, "[INT]"},
       {"no rewind starts where the file stands", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 0, 1, 1,
        "[FREQ] 2"},

@@ -1,0 +1,39 @@
+# Reader tests: convert each input of tests/readers/cases.txt with --compat
+# and read the result back with cclib, Open Babel, Jmol and ASE (Debian's
+# packages), comparing with the Molden data. A test skips when its reader is
+# missing, except in CI (CI=true), where that is a failure.
+# Run them alone with: ctest --test-dir build -L readers
+
+# Debian's reader modules are installed for the system python3, which may
+# not be the first python3 on PATH.
+find_program(QUOREL_READERS_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(QUOREL_READERS_PYTHON NAMES python3)
+
+set(quorel_readers_dir ${CMAKE_CURRENT_SOURCE_DIR}/readers)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quorel_readers_dir}/cases.txt)
+file(STRINGS ${quorel_readers_dir}/cases.txt quorel_reader_cases REGEX "^[^#]")
+
+if(NOT QUOREL_READERS_PYTHON)
+  add_test(NAME readers.python COMMAND ${CMAKE_COMMAND} -P ${quorel_readers_dir}/no_python.cmake)
+  set_tests_properties(readers.python PROPERTIES LABELS readers SKIP_REGULAR_EXPRESSION "SKIP:")
+  return()
+endif()
+
+foreach(case ${quorel_reader_cases})
+  string(REGEX REPLACE "[ \t]+" ";" fields "${case}")
+  list(POP_FRONT fields name input)
+  foreach(reader cclib openbabel jmol ase)
+    add_test(NAME readers.${reader}.${name}
+      COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/readback.py ${reader}
+              $<TARGET_FILE:quorel> ${PROJECT_SOURCE_DIR}/${input} --compat ${fields})
+    set_tests_properties(readers.${reader}.${name} PROPERTIES
+      LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endforeach()
+endforeach()
+
+# The README's readers table is what the readers do with both layouts.
+add_test(NAME readers.readme_table
+  COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/table.py
+          $<TARGET_FILE:quorel> ${PROJECT_SOURCE_DIR}/README.md)
+set_tests_properties(readers.readme_table PROPERTIES
+  LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -10,8 +10,6 @@
 
 namespace {
 
-const double p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-
 void stars(std::string& out, int w) { out.append(static_cast<size_t>(w), '*'); }
 
 // Places a rounded F value in w columns. core is the digits with their
@@ -46,7 +44,33 @@ void fmt_nonfinite(std::string& out, int w, double v) {
 
 } // namespace
 
+char* fmt_i_at(char* p, int w, int64_t v) {
+  char tmp[24];
+  char* e = tmp + sizeof tmp;
+  char* q = e;
+  uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  do {
+    *--q = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0)
+    *--q = '-';
+  int n = static_cast<int>(e - q);
+  if (n > w) {
+    std::memset(p, '*', static_cast<size_t>(w));
+  } else {
+    std::memset(p, ' ', static_cast<size_t>(w - n));
+    std::memcpy(p + (w - n), q, static_cast<size_t>(n));
+  }
+  return p + w;
+}
+
 void fmt_i(std::string& out, int w, int64_t v) {
+  if (w >= 0 && w <= 64) {
+    char tmp[64];
+    out.append(tmp, static_cast<size_t>(fmt_i_at(tmp, w, v) - tmp));
+    return;
+  }
   char tmp[24];
   auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
   size_t len = static_cast<size_t>(res.ptr - tmp);
@@ -74,34 +98,20 @@ void fmt_f_exact(std::string& out, int w, int d, double v) {
   place_f(out, w, neg, tmp, static_cast<size_t>(end - tmp), zeroint && d > 0);
 }
 
+char* fmt_f_exact_at(char* p, int w, int d, double v) {
+  std::string s;
+  fmt_f_exact(s, w, d, v);
+  std::memcpy(p, s.data(), s.size());
+  return p + s.size();
+}
+
 void fmt_f(std::string& out, int w, int d, double v) {
-  // Integer route: t = |v| * 10^d carries an error of at most half an ulp,
-  // so rounding t to the nearest integer gives the digits of the exact
-  // value unless t lies within that error of a halfway point. Those values,
-  // and anything large or odd, take the general route.
-  double a = std::fabs(v);
-  if (d < 1 || d > 9 || !(a < 4e15 / p10[d]))
-    return fmt_f_exact(out, w, d, v);
-  double t = a * p10[d];
-  double fl = std::floor(t);
-  double frac = t - fl;
-  if (std::fabs(frac - 0.5) <= t * 0x1p-52)
-    return fmt_f_exact(out, w, d, v);
-  uint64_t r = static_cast<uint64_t>(fl) + (frac > 0.5 ? 1 : 0);
-  char tmp[32];
-  char* digits = tmp + 12;
-  auto res = std::to_chars(digits, tmp + sizeof tmp, r);
-  size_t n = static_cast<size_t>(res.ptr - digits);
-  while (n < static_cast<size_t>(d) + 1) { // 5 with d = 2 is 0.05
-    *--digits = '0';
-    ++n;
+  if (w >= 0 && w <= 64) {
+    char tmp[64];
+    out.append(tmp, static_cast<size_t>(fmt_f_at(tmp, w, d, v) - tmp));
+    return;
   }
-  // Move the integer digits one place left to make room for the point.
-  size_t nint = n - static_cast<size_t>(d);
-  std::memmove(digits - 1, digits, nint);
-  --digits;
-  digits[nint] = '.';
-  place_f(out, w, v < 0, digits, n + 1, r < static_cast<uint64_t>(p10[d]));
+  fmt_f_exact(out, w, d, v);
 }
 
 void end_line(channel& ch) {

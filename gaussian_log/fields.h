@@ -6,7 +6,9 @@
 // front of I or F (3F12.6). Every line ends in CR LF.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -51,6 +53,14 @@ void fmt_f(std::string& out, int w, int d, double v);
 // value); fmt_f gives the same bytes by a faster route where it can.
 void fmt_f_exact(std::string& out, int w, int d, double v);
 
+// The same I and F fields written at p, which must have room for w bytes
+// (w at most 64); each gives p + w. Rows are built with these and appended
+// to a channel whole.
+char* fmt_i_at(char* p, int w, int64_t v);
+inline char* fmt_f_at(char* p, int w, int d, double v);
+// fmt_f_at by the general path, for the values its integer route leaves.
+char* fmt_f_exact_at(char* p, int w, int d, double v);
+
 // Field pieces on a channel; the line stays open until end_line.
 inline void put_i(channel& ch, int w, int64_t v) { fmt_i(ch.buf, w, v), ch.open = true; }
 inline void put_f(channel& ch, int w, int d, double v) { fmt_f(ch.buf, w, d, v), ch.open = true; }
@@ -67,3 +77,48 @@ inline void maybe_flush(channel& ch) {
 }
 // flush without failing; gives false on an error.
 bool try_flush(channel& ch);
+
+inline constexpr double fmt_p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+inline constexpr double fmt_lim[] = {4e15 / 1e0, 4e15 / 1e1, 4e15 / 1e2, 4e15 / 1e3, 4e15 / 1e4,
+                                     4e15 / 1e5, 4e15 / 1e6, 4e15 / 1e7, 4e15 / 1e8, 4e15 / 1e9};
+
+// Integer route: t = |v| * 10^d carries an error of at most half an ulp, so
+// rounding t to the nearest integer gives the digits of the exact value
+// unless t lies within that error of a halfway point. Those values, and
+// anything large, odd or too wide for the field, take the general route.
+// Inline so that rows with constant widths get straight-line code.
+inline char* fmt_f_at(char* p, int w, int d, double v) {
+  double a = std::fabs(v);
+  if (d >= 1 && d <= 9 && a < fmt_lim[d]) {
+    double t = a * fmt_p10[d];
+    uint64_t fl = static_cast<uint64_t>(t); // floor: 0 <= t < 2^52
+    double frac = t - static_cast<double>(fl);
+    double off = frac - 0.5;
+    if (std::fabs(off) > t * 0x1p-52) {
+      uint64_t r = fl + (frac > 0.5 ? 1 : 0);
+      // Right to left into the end of tmp: d decimals, the point, the
+      // integer digits (at least a 0), the sign.
+      char tmp[24];
+      char* e = tmp + sizeof tmp;
+      char* q = e;
+      for (int k = 0; k < d; ++k) {
+        *--q = static_cast<char>('0' + r % 10);
+        r /= 10;
+      }
+      *--q = '.';
+      do {
+        *--q = static_cast<char>('0' + r % 10);
+        r /= 10;
+      } while (r != 0);
+      if (v < 0) // -0.001 is "-0.00", as the general path writes it
+        *--q = '-';
+      int n = static_cast<int>(e - q);
+      if (n <= w) {
+        std::memset(p, ' ', static_cast<size_t>(w - n));
+        std::memcpy(p + (w - n), q, static_cast<size_t>(n));
+        return p + w;
+      }
+    }
+  }
+  return fmt_f_exact_at(p, w, d, v);
+}

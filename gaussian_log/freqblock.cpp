@@ -62,16 +62,20 @@ void write_block(channel& out, const model& m, const int32_t* pos, int32_t first
   const double* col[3];
   for (int q = 0; q < n; ++q)
     col[q] = m.vibmode.data() + per * static_cast<size_t>(pos[q]);
+  // Each row is built in row and appended whole: most of the output is here.
+  char row[6 + 4 + 3 * (2 + 3 * 7)];
   for (int32_t a = 0; a < m.natm; ++a) {
-    put_i(out, 6, a + 1);
-    put_i(out, 4, m.atmeleidx[static_cast<size_t>(a)]);
+    char* p = fmt_i_at(row, 6, a + 1);
+    p = fmt_i_at(p, 4, m.atmeleidx[static_cast<size_t>(a)]);
     for (int q = 0; q < n; ++q) {
       const double* d = col[q] + 3 * static_cast<size_t>(a);
-      put_x(out, 2);
-      put_f(out, 7, 2, d[0]);
-      put_f(out, 7, 2, d[1]);
-      put_f(out, 7, 2, d[2]);
+      *p++ = ' ';
+      *p++ = ' ';
+      p = fmt_f_at(p, 7, 2, d[0]);
+      p = fmt_f_at(p, 7, 2, d[1]);
+      p = fmt_f_at(p, 7, 2, d[2]);
     }
+    put_a(out, std::string_view(row, static_cast<size_t>(p - row)));
     write_free(out);
   }
 }

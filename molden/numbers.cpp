@@ -162,3 +162,30 @@ bool parse_real(std::string_view tok, double& out) {
   out = convert_general(tok, f);
   return true;
 }
+
+size_t scan_fixed(const char* p, const char* end, double& out) {
+  // With at most 15 digits the digits are an exact double and the divisor
+  // is one of p10, so this is parse_real's short route step for step.
+  const char* s = p;
+  bool neg = false;
+  if (p < end && (*p == '-' || *p == '+'))
+    neg = *p++ == '-';
+  uint64_t m = 0;
+  const char* d0 = p;
+  while (p < end && isdig(*p))
+    m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+  size_t nd = static_cast<size_t>(p - d0);
+  size_t nfrac = 0;
+  if (p < end && *p == '.') {
+    const char* f0 = ++p;
+    while (p < end && isdig(*p))
+      m = m * 10 + static_cast<uint64_t>(*p++ - '0');
+    nfrac = static_cast<size_t>(p - f0);
+    nd += nfrac;
+  }
+  if (nd == 0 || nd > 15)
+    return 0;
+  double v = static_cast<double>(m) / p10[nfrac];
+  out = neg ? -v : v;
+  return static_cast<size_t>(p - s);
+}

@@ -303,6 +303,25 @@ void ff_reals(ffread& r, double* out, long n, const char* item, long first) {
   std::string_view tok;
   bool q;
   for (long k = 0; k < n; ++k) {
+    // The usual value, plain fixed-point ended by a blank, a tab or the line
+    // end, is converted where it stands; anything else (a comma, a slash, a
+    // quote, an exponent, many digits, the line's end) takes the full route.
+    if (!r.slash) {
+      const char* b = r.line.data();
+      size_t len = r.line.size(), pos = r.pos;
+      while (pos < len && (b[pos] == ' ' || b[pos] == '\t'))
+        ++pos;
+      double v;
+      size_t used = pos < len ? scan_fixed(b + pos, b + len, v) : 0;
+      size_t e = pos + used;
+      if (used && (e == len || b[e] == ' ' || b[e] == '\t')) {
+        out[k] = v;
+        r.pos = e;
+        r.comma = false;
+        ++r.ntaken;
+        continue;
+      }
+    }
     if (!ff_next(r, tok, q, item, first + k))
       return;
     if (q || !parse_real(tok, out[k]))

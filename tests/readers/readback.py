@@ -157,13 +157,15 @@ def read_jmol(path):
     for k in sorted(models):
         kind, isvib = models[k][0], models[k][1] == "true"
         rows = atoms.get(k, [])
-        if isvib:  # a vibration: the frequency and intensity are model properties
+        # Every model has the geometry: those of the "Input" and "Standard"
+        # orientation tables, then one model per mode, with the frequency
+        # and intensity as model properties.
+        out["geoms"].append(([int(r[0]) for r in rows],
+                             [[float(v) for v in r[1:4]] for r in rows], kind))
+        if isvib:
             out["freqs"].append(float(models[k][2]))
             out["ints"].append(float(models[k][3]))
             out["disps"].append([[float(v) for v in r[4:7]] for r in rows])
-        else:  # the "Input" or "Standard" orientation table
-            out["geoms"].append(([int(r[0]) for r in rows],
-                                 [[float(v) for v in r[1:4]] for r in rows], kind))
     return out
 
 

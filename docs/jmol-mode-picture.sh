@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Draws docs/co2-bend.png: the bending mode of the bundled example, as Jmol
 # shows it from the --compat output. Needs Debian's jmol (JmolData.jar runs
-# without a display). Usage: docs/jmol-mode-picture.sh [QUOREL-BINARY]
+# without a display).
+# Usage: docs/jmol-mode-picture.sh [QUOREL-BINARY [OUTPUT.png]]
+# (defaults: build/quorel, docs/co2-bend.png). Without Jmol it exits 77,
+# or 1 when CI is "true".
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 quorel="${1:-$root/build/quorel}"
+png="${2:-$root/docs/co2-bend.png}"
 jmoldata="${QUOREL_JMOLDATA:-/usr/share/jmol/JmolData.jar}"
+if [ ! -f "$jmoldata" ] || ! command -v java >/dev/null; then
+  echo "SKIP: Jmol is not installed ($jmoldata and java are needed; Debian: jmol)"
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+fi
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -28,5 +37,5 @@ if [ ! -s "$tmp/co2-bend.png" ]; then
   echo "Jmol wrote no picture" >&2
   exit 1
 fi
-cp "$tmp/co2-bend.png" "$root/docs/co2-bend.png"
-echo "wrote $root/docs/co2-bend.png"
+cp "$tmp/co2-bend.png" "$png"
+echo "wrote $png"

@@ -37,3 +37,10 @@ add_test(NAME readers.readme_table
           $<TARGET_FILE:quorel> ${PROJECT_SOURCE_DIR}/README.md)
 set_tests_properties(readers.readme_table PROPERTIES
   LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 600)
+
+# The script that draws the README's picture still works (into the build tree).
+add_test(NAME readers.jmol_picture
+  COMMAND bash ${PROJECT_SOURCE_DIR}/docs/jmol-mode-picture.sh
+          $<TARGET_FILE:quorel> ${CMAKE_CURRENT_BINARY_DIR}/co2-bend.png)
+set_tests_properties(readers.jmol_picture PROPERTIES
+  LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 300)

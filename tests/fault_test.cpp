@@ -1,0 +1,487 @@
+// Bad input and faults, run on the built program. Whatever happens, a run
+// either exits 0 with a complete output file, or exits 1 with a report on
+// stderr, no output file, no temporary file, and an earlier output file of
+// that name byte for byte as it was. It is never ended by a signal it did
+// not get from outside.
+#include "runprog.h"
+
+#include "driver/outfile.h"
+#include "model/fail.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string fixtures = QUOREL_FIXTURES;
+const std::string earlier = "an earlier output file\r\n";
+const std::string trailer = "\r\n Normal termination of Gaussian\r\n";
+
+std::string fixture(const std::string& name) { return read_file(fixtures + "/" + name); }
+
+bool has_tmp(const std::string& dir) {
+  for (const std::string& n : list_dir(dir))
+    if (n.rfind(".quorel-", 0) == 0)
+      return true;
+  return false;
+}
+
+bool all_crlf(const std::string& s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
+      return false;
+  return s.empty() || s.back() == '\n';
+}
+
+// Checks one run for the clean outcome; old is what the output file held
+// before (empty: it did not exist). Gives the exit status.
+int expect_clean(const progrun& r, const std::string& dir, const std::string& log,
+                 const std::string& old, const std::string& what) {
+  EXPECT_EQ(r.signal, 0) << what << ": ended by signal " << r.signal << "\n" << r.err;
+  EXPECT_FALSE(has_tmp(dir)) << what << ": a temporary file was left behind";
+  if (r.status == 0) {
+    std::string got = read_file(dir + "/" + log);
+    EXPECT_TRUE(got.size() >= trailer.size() &&
+                got.compare(got.size() - trailer.size(), trailer.size(), trailer) == 0)
+        << what << ": exit 0 without a complete file";
+    EXPECT_TRUE(all_crlf(got)) << what << ": a line of the file does not end in CR LF";
+    EXPECT_EQ(r.err, "") << what;
+  } else {
+    EXPECT_EQ(r.status, 1) << what << "\n" << r.err;
+    EXPECT_TRUE(r.err.size() > 2 && all_crlf(r.err)) << what << ": no report: " << r.err;
+    if (old.empty())
+      EXPECT_FALSE(exists(dir + "/" + log)) << what << ": an output file was left";
+    else
+      EXPECT_EQ(read_file(dir + "/" + log), old) << what << ": the earlier file changed";
+  }
+  return r.status;
+}
+
+// Runs the program on bytes as dir/t.molden, with an earlier t_fake.out.
+int convert_clean(const std::string& dir, const std::string& bytes, const std::string& what,
+                  const std::vector<std::string>& opts = {}) {
+  write_file(dir + "/t.molden", bytes);
+  write_file(dir + "/t_fake.out", earlier);
+  std::vector<std::string> args = opts;
+  args.push_back("t.molden");
+  progopts o;
+  o.cwd = dir;
+  return expect_clean(run_quorel(args, o), dir, "t_fake.out", earlier, what);
+}
+
+struct tempdir {
+  std::string path = make_temp_dir();
+  ~tempdir() { remove_tree(path); }
+};
+
+// A Molden file of natm atom lines and nfreq frequency lines, with nmodes
+// modes written out in full except the last, which holds lastvals values
+// (-1: all of them), and [INT] when withint.
+std::string generated(long natm, long nfreq, long nmodes, long lastvals, bool withint) {
+  std::string s = "[Molden Format]\n[Atoms] AU\n";
+  for (long k = 1; k <= natm; ++k)
+    s += "C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n";
+  s += "[FREQ]\n";
+  for (long i = 1; i <= nfreq; ++i)
+    s += std::to_string(100 + i % 3000) + ".5\n";
+  s += "[FR-NORM-COORD]\n";
+  for (long i = 1; i <= nmodes; ++i) {
+    s += "vibration " + std::to_string(i) + "\n";
+    long n = i == nmodes && lastvals >= 0 ? lastvals : 3 * natm;
+    for (long v = 0; v < n; ++v)
+      s += v % 3 == 2 ? "0.25\n" : "-0.125 ";
+    if (n % 3 != 0)
+      s += "\n";
+  }
+  if (withint) {
+    s += "[INT]\n";
+    for (long i = 1; i <= nfreq; ++i)
+      s += "0.0" + std::to_string(i % 10) + "\n";
+  }
+  return s;
+}
+
+// A child of the program that the test watches while it runs; stdout and
+// stderr go to files in logdir.
+struct child {
+  pid_t pid = -1;
+  int status = 0;
+};
+
+struct limits {
+  long as_bytes = -1; // RLIMIT_AS
+};
+
+child start_quorel(const std::vector<std::string>& args, const std::string& cwd,
+                   const std::string& logdir, const limits& lim = limits()) {
+  child c;
+  c.pid = fork();
+  if (c.pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open((logdir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((logdir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+        dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
+      _exit(127);
+    if (lim.as_bytes >= 0) {
+      struct rlimit rl = {static_cast<rlim_t>(lim.as_bytes), static_cast<rlim_t>(lim.as_bytes)};
+      setrlimit(RLIMIT_AS, &rl);
+    }
+    std::vector<std::string> copy = args;
+    std::string bin = QUOREL_BIN;
+    std::vector<char*> argv{bin.data()};
+    for (std::string& a : copy)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  return c;
+}
+
+void wait_child(child& c) {
+  while (waitpid(c.pid, &c.status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+// Runs body(i, dir) for i in [0, n) on a few threads, each with a folder
+// of its own; the runs are independent child processes.
+template <class F> void sweep(size_t n, F body) {
+  unsigned nthreads = std::thread::hardware_concurrency();
+  nthreads = nthreads < 2 ? 2 : nthreads > 6 ? 6 : nthreads;
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < nthreads; ++t)
+    pool.emplace_back([=] {
+      tempdir d;
+      for (size_t i = t; i < n && !::testing::Test::HasFailure(); i += nthreads)
+        body(i, d.path);
+    });
+  for (std::thread& th : pool)
+    th.join();
+}
+
+// Every prefix of a file with [Cell] and [INT], and of one with CR LF line
+// ends and only [FR-COORD]. Each full file converts.
+TEST(Truncation, EveryPrefixConvertsOrFailsCleanly) {
+  for (const char* name : {"fault/cell_int.molden", "fault/crlf.molden"}) {
+    const std::string full = fixture(name);
+    ASSERT_GT(full.size(), 500u) << name;
+    std::atomic<int> ok{0};
+    sweep(full.size() + 1, [&](size_t n, const std::string& dir) {
+      std::string what = std::string(name) + " cut after " + std::to_string(n) + " bytes";
+      ok += convert_clean(dir, full.substr(0, n), what) == 0;
+    });
+    EXPECT_GE(ok, 1) << name;
+    tempdir d;
+    EXPECT_EQ(convert_clean(d.path, full, std::string(name) + " in full"), 0);
+  }
+}
+
+// A few hundred positions of a fixture, each byte of a small set put there,
+// in both layouts.
+TEST(Corruption, ReplacedBytesConvertOrFailCleanly) {
+  const std::string full = fixture("fault/cell_int.molden");
+  const char bytes[] = {'\0', '[', '/', ',', '\'', 'q', '\xff'};
+  const size_t nbytes = sizeof bytes;
+  const size_t step = full.size() >= 600 ? full.size() / 300 : 1;
+  const size_t npos = (full.size() + step - 1) / step;
+  std::atomic<int> ok{0}, failed{0};
+  sweep(npos * nbytes, [&](size_t i, const std::string& dir) {
+    size_t pos = i / nbytes * step;
+    char b = bytes[i % nbytes];
+    std::string bad = full;
+    bad[pos] = b;
+    std::string what = "byte " + std::to_string(static_cast<unsigned char>(b)) + " at " +
+                       std::to_string(pos);
+    std::vector<std::string> opts;
+    if ((i / nbytes) % 2)
+      opts = {"--compat", "--int-unit=km/mol"};
+    (convert_clean(dir, bad, what, opts) == 0 ? ok : failed)++;
+  });
+  EXPECT_GE(npos, 300u);
+  // Both outcomes occur: a sweep that only ever fails would hide a reader
+  // that refuses everything.
+  EXPECT_GT(ok, 0);
+  EXPECT_GT(failed, 0);
+}
+
+// Every input kept in fixtures/regress once crashed or misbehaved.
+TEST(Regression, KeptInputsConvertOrFailCleanly) {
+  tempdir d;
+  int n = 0;
+  for (const std::string& name : list_dir(fixtures + "/regress")) {
+    if (name.size() < 7 || name.compare(name.size() - 7, 7, ".molden") != 0)
+      continue;
+    ++n;
+    std::string bytes = fixture("regress/" + name);
+    convert_clean(d.path, bytes, name);
+    convert_clean(d.path, bytes, name + " --compat", {"--compat"});
+  }
+  EXPECT_GT(n, 0);
+}
+
+// Inputs that cannot be converted, each ending in status 1 with a report
+// that says why, and nothing written.
+TEST(Inputs, NotConvertibleEndCleanly) {
+  struct icase {
+    const char* what;
+    const char* path;      // the argument
+    const char* log;       // the output name it would get
+    const char* reason;    // in the report
+  };
+  const icase cases[] = {
+      {"a directory", "dir.molden", "dir_fake.out", "Is a directory"},
+      {"an empty file", "empty.molden", "empty_fake.out", "neither [Atoms] nor [FR-COORD]"},
+      {"NUL bytes", "nul.molden", "nul_fake.out", "neither [Atoms] nor [FR-COORD]"},
+      {"no LF at all", "nolf.molden", "nolf_fake.out", "end-of-file"},
+      {"a missing file", "missing.molden", "missing_fake.out", "No such file"},
+      {"an endless device", "zero.molden", "zero_fake.out", "not a regular file"},
+      {"a pipe nobody writes", "fifo.molden", "fifo_fake.out", "not a regular file"},
+  };
+  tempdir d;
+  ASSERT_EQ(mkdir((d.path + "/dir.molden").c_str(), 0755), 0);
+  write_file(d.path + "/empty.molden", "");
+  write_file(d.path + "/nul.molden", std::string(65536, '\0'));
+  std::string nolf = fixture("fault/cell_int.molden");
+  for (char& c : nolf)
+    if (c == '\n')
+      c = ' ';
+  write_file(d.path + "/nolf.molden", nolf);
+  ASSERT_EQ(symlink("/dev/zero", (d.path + "/zero.molden").c_str()), 0);
+  ASSERT_EQ(mkfifo((d.path + "/fifo.molden").c_str(), 0644), 0);
+  for (const icase& c : cases) {
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({c.path}, o);
+    expect_clean(r, d.path, c.log, "", c.what);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.what << ": " << r.err;
+  }
+}
+
+// Where the output cannot go: a directory of its name, a name too long for
+// the file system (the rename at the end fails), and a folder that does not
+// exist (asked for directly, since the output always goes beside the input).
+TEST(Outputs, UnwritablePlacesEndCleanly) {
+  tempdir d;
+  std::string molden = fixture("fault/cell_int.molden");
+  write_file(d.path + "/t.molden", molden);
+  ASSERT_EQ(mkdir((d.path + "/t_fake.out").c_str(), 0755), 0);
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"t.molden"}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Is a directory"), std::string::npos) << r.err;
+  EXPECT_TRUE(list_dir(d.path + "/t_fake.out").empty());
+  EXPECT_FALSE(has_tmp(d.path));
+
+  std::string longname(250, 'n'); // + "_fake.out" is over 255 bytes
+  write_file(d.path + "/" + longname, molden);
+  r = run_quorel({longname}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+  EXPECT_FALSE(has_tmp(d.path));
+  EXPECT_EQ(list_dir(d.path).size(), 3u); // t.molden, t_fake.out/, the long input
+
+  fail_throws = true;
+  channel out;
+  std::string tmp;
+  std::string msg;
+  try {
+    create_output(out, d.path + "/missing/t_fake.out", tmp);
+  } catch (const run_failure& e) {
+    msg = e.msg;
+  }
+  fail_throws = false;
+  EXPECT_NE(msg.find("No such file or directory"), std::string::npos) << msg;
+  EXPECT_FALSE(exists(d.path + "/missing"));
+}
+
+// What is typed at the prompt: nothing, junk, a directory, then the end of
+// input; and a path in quotes that names the file.
+TEST(Console, AnyInputEndsCleanly) {
+  struct ccase {
+    std::string typed;
+    int status;
+  };
+  const ccase cases[] = {
+      {"", 1},
+      {std::string("\0\0\0\xff", 4), 1},
+      {"no such file\r\nnor this\n", 1},
+      {"sub\n\n  \n", 1}, // a directory is not taken
+      {std::string(100000, 'x'), 1},
+      {"\"t.molden\"\r\n", 0},
+  };
+  tempdir d;
+  write_file(d.path + "/t.molden", fixture("fault/crlf.molden"));
+  ASSERT_EQ(mkdir((d.path + "/sub").c_str(), 0755), 0);
+  for (const ccase& c : cases) {
+    unlink((d.path + "/t_fake.out").c_str());
+    progopts o;
+    o.cwd = d.path;
+    o.input = c.typed;
+    progrun r = run_quorel({}, o);
+    std::string what = "typed " + std::to_string(c.typed.size()) + " bytes";
+    EXPECT_EQ(expect_clean(r, d.path, "t_fake.out", "", what), c.status) << what;
+  }
+}
+
+// Counts taken from line counts can promise far more values than the file
+// holds. Each run ends with a report and stays well below 200 MB.
+TEST(ClaimedSizes, ReportWithoutTakingMemory) {
+  struct scase {
+    const char* what;
+    long natm, nfreq, nmodes, lastvals;
+  };
+  const scase cases[] = {
+      {"10^6 atom lines, one short mode", 1000000, 1, 1, 3},
+      {"10^6 frequency lines, one mode", 1, 1000000, 1, -1},
+      {"10^6 atom and 10^6 frequency lines, one short mode", 1000000, 1000000, 1, 7},
+      {"a mode short of one value", 5, 3, 3, 14},
+  };
+#if defined(QUOREL_SANITIZED)
+  // The sanitizer keeps freed memory for a while and maps shadow memory;
+  // let it keep none so that the peak reflects the program.
+  setenv("ASAN_OPTIONS", "quarantine_size_mb=0:detect_leaks=1", 1);
+#endif
+  tempdir d;
+  for (const scase& c : cases) {
+    std::string bytes = generated(c.natm, c.nfreq, c.nmodes, c.lastvals, false);
+    write_file(d.path + "/t.molden", bytes);
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({"t.molden"}, o);
+    expect_clean(r, d.path, "t_fake.out", "", c.what);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find("end-of-file"), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_LT(r.maxrss_kb, 200 * 1024) << c.what;
+  }
+#if defined(QUOREL_SANITIZED)
+  unsetenv("ASAN_OPTIONS");
+#endif
+}
+
+// With a file-size limit the writes fail at the point it allows: each run
+// ends with status 1, the earlier file unchanged. At the exact size it
+// succeeds with the same bytes as without a limit.
+TEST(WriteFailures, FileSizeLimitAtSeveralPoints) {
+  tempdir d;
+  // 40000 atoms: the orientation table and the frequency block each span
+  // several flushes of the output buffer.
+  write_file(d.path + "/t.molden", generated(40000, 3, 3, -1, true));
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"t.molden"}, o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string full = read_file(d.path + "/t_fake.out");
+  size_t orient = full.find("Standard orientation:");
+  size_t freq = full.find(" Harmonic frequencies");
+  ASSERT_NE(orient, std::string::npos);
+  ASSERT_NE(freq, std::string::npos);
+  ASSERT_GT(freq - orient, 2u << 20);
+  ASSERT_GT(full.size() - freq, 2u << 20);
+
+  struct lcase {
+    const char* what;
+    long limit;
+  };
+  const lcase cases[] = {
+      {"nothing may be written", 0},
+      {"early", 100},
+      {"in the orientation block", static_cast<long>(orient + (freq - orient) / 2)},
+      {"in the frequency block", static_cast<long>(freq + (full.size() - freq) / 2)},
+      {"one byte short", static_cast<long>(full.size()) - 1},
+  };
+  for (const lcase& c : cases) {
+    write_file(d.path + "/t_fake.out", earlier);
+    o.fsize_limit = c.limit;
+    r = run_quorel({"t.molden"}, o);
+    expect_clean(r, d.path, "t_fake.out", earlier, c.what);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << c.what << ": " << r.err;
+  }
+  write_file(d.path + "/t_fake.out", earlier);
+  o.fsize_limit = static_cast<long>(full.size());
+  r = run_quorel({"t.molden"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(read_file(d.path + "/t_fake.out") == full);
+}
+
+// SIGINT, SIGTERM or SIGHUP while a large file is converted: the handler
+// removes the temporary file and the signal still ends the program. Each
+// signal is sent at a few moments after the temporary file appears.
+TEST(Signals, InterruptLeavesNoTemporaryFile) {
+  tempdir d, logs;
+  write_file(d.path + "/t.molden", generated(200000, 6, 6, -1, true));
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    int interrupted = 0;
+    for (int delay_ms : {0, 5, 30, 80}) {
+      write_file(d.path + "/t_fake.out", earlier);
+      child c = start_quorel({"t.molden"}, d.path, logs.path);
+      ASSERT_GT(c.pid, 0);
+      // Wait for the temporary file, or the end of the run.
+      bool seen = false;
+      for (int i = 0; i < 20000 && !seen; ++i) {
+        seen = has_tmp(d.path);
+        if (!seen) {
+          if (waitpid(c.pid, &c.status, WNOHANG) == c.pid)
+            break;
+          usleep(200);
+        }
+      }
+      if (seen) {
+        usleep(static_cast<useconds_t>(delay_ms) * 1000);
+        kill(c.pid, sig);
+        wait_child(c);
+      }
+      std::string what = std::string(strsignal(sig)) + " after " + std::to_string(delay_ms) + " ms";
+      EXPECT_FALSE(has_tmp(d.path)) << what;
+      if (WIFSIGNALED(c.status)) {
+        EXPECT_EQ(WTERMSIG(c.status), sig) << what;
+        EXPECT_EQ(read_file(d.path + "/t_fake.out"), earlier) << what;
+        ++interrupted;
+      } else {
+        // The run was over before the signal came: it must have succeeded.
+        EXPECT_TRUE(WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0)
+            << what << ": " << read_file(logs.path + "/stderr");
+      }
+    }
+    EXPECT_GE(interrupted, 1) << strsignal(sig) << " never came during the conversion";
+  }
+}
+
+// Memory running out (an address-space limit) is reported like any other
+// failure instead of aborting with the temporary file left behind.
+TEST(Memory, RunningOutEndsCleanly) {
+#if defined(QUOREL_SANITIZED)
+  GTEST_SKIP() << "the sanitizer's allocator needs more address space than the limit";
+#else
+  tempdir d, logs;
+  // The compatible layout keeps a copy of every atom row: about 70 MB here.
+  write_file(d.path + "/t.molden", generated(1000000, 1, 1, -1, false));
+  write_file(d.path + "/t_fake.out", earlier);
+  limits lim;
+  lim.as_bytes = 120L << 20;
+  child c = start_quorel({"--compat", "t.molden"}, d.path, logs.path, lim);
+  wait_child(c);
+  std::string err = read_file(logs.path + "/stderr");
+  ASSERT_TRUE(WIFEXITED(c.status)) << "ended by signal " << WTERMSIG(c.status) << ": " << err;
+  EXPECT_EQ(WEXITSTATUS(c.status), 1);
+  EXPECT_EQ(err, "out of memory\r\n");
+  EXPECT_FALSE(has_tmp(d.path));
+  EXPECT_EQ(read_file(d.path + "/t_fake.out"), earlier);
+#endif
+}
+
+} // namespace

@@ -306,13 +306,23 @@ void ff_reals(ffread& r, double* out, long n, const char* item, long first) {
     // The usual value, plain fixed-point ended by a blank, a tab or the line
     // end, is converted where it stands; anything else (a comma, a slash, a
     // quote, an exponent, many digits, the line's end) takes the full route.
+    // Lines that end go on to the next, as in ff_next.
     if (!r.slash) {
       const char* b = r.line.data();
       size_t len = r.line.size(), pos = r.pos;
-      while (pos < len && (b[pos] == ' ' || b[pos] == '\t'))
-        ++pos;
+      for (;;) {
+        while (pos < len && (b[pos] == ' ' || b[pos] == '\t'))
+          ++pos;
+        if (pos < len)
+          break;
+        if (!next_line(*r.f, r.line))
+          fail_eof(*r.f, r.ctx, r.nitems);
+        r.pos = pos = 0;
+        b = r.line.data();
+        len = r.line.size();
+      }
       double v;
-      size_t used = pos < len ? scan_fixed(b + pos, b + len, v) : 0;
+      size_t used = scan_fixed(b + pos, b + len, v);
       size_t e = pos + used;
       if (used && (e == len || b[e] == ' ' || b[e] == '\t')) {
         out[k] = v;

@@ -3,6 +3,7 @@
 #include "model/fail.h"
 #include "molden/numbers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -59,6 +60,14 @@ bool fill(molden_file& f) {
     where += " " + num(itemno);
   where += std::string(" of ") + r.ctx.unit + " " + num(r.ctx.idx) + " in " + r.ctx.section;
   fail(r.f->path + ":" + num(r.f->lineno) + ": " + what + " (" + where + ")");
+}
+
+// The last LF of the n bytes at b, or null.
+const char* last_lf(const char* b, size_t n) {
+  while (n > 0)
+    if (b[--n] == '\n')
+      return b + n;
+  return nullptr;
 }
 
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
@@ -234,8 +243,34 @@ bool is_blank(std::string_view line) {
 void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
   if (irewind == 1)
     rewind_molden(f);
-  std::string_view line;
-  while (next_line(f, line)) {
+  for (;;) {
+    // The whole lines already in the buffer are searched at once rather than
+    // line by line: a search often passes over the whole file. A label
+    // holds no CR or LF, so a match lies within one line, and it counts
+    // when it ends within the line's first 200 columns.
+    const char* b = f.buf.data() + f.cur;
+    size_t avail = f.len - f.cur;
+    const char* lastlf = last_lf(b, avail);
+    if (lastlf && !label.empty()) {
+      std::string_view whole(b, static_cast<size_t>(lastlf - b) + 1);
+      for (size_t k = whole.find(label); k != std::string_view::npos;
+           k = whole.find(label, k + 1)) {
+        const char* lf = last_lf(b, k);
+        size_t start = lf ? static_cast<size_t>(lf - b) + 1 : 0;
+        if (k - start + label.size() <= 200) {
+          f.lineno += std::count(b, b + start, '\n');
+          f.cur = f.last = f.cur + start; // standing on that line
+          ifound = 1;
+          return;
+        }
+      }
+      f.lineno += std::count(whole.begin(), whole.end(), '\n');
+      f.cur += whole.size();
+    }
+    // One line the usual way: it reads on, or finds the end of the file.
+    std::string_view line;
+    if (!next_line(f, line))
+      break;
     if (line.substr(0, 200).find(label) != std::string_view::npos) {
       step_back(f);
       ifound = 1;

@@ -360,3 +360,69 @@ TEST(FmtI, AgreesWithToChars) {
 }
 
 } // namespace
+
+namespace {
+
+// The label search line by line, as a reference for loclabel's search of
+// whole buffers.
+void loclabel_lines(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
+  if (irewind == 1)
+    rewind_molden(f);
+  std::string_view line;
+  while (next_line(f, line)) {
+    if (line.substr(0, 200).find(label) != std::string_view::npos) {
+      step_back(f);
+      ifound = 1;
+      return;
+    }
+  }
+  ifound = 0;
+}
+
+TEST(LabelSearch, AgreesWithLineByLineSearch) {
+  // Files of a few MiB (the read buffer is 1 MiB) with labels at random
+  // lines and columns, around column 200, across buffer refills, in long
+  // lines, with CR LF ends and without a final LF; several searches in a
+  // row, with and without rewinding.
+  std::mt19937_64 g(6);
+  const char* labels[] = {"[FREQ]", "[INT]", "[Cell]"};
+  int rounds = FASTPATH_SCALE > 1 ? 4 : 12;
+  for (int round = 0; round < rounds; ++round) {
+    std::string text;
+    size_t target = (1u << 20) * (1 + g() % 3) + g() % 5000;
+    while (text.size() < target) {
+      int kind = static_cast<int>(g() % 200);
+      if (kind == 0) {
+        size_t col = 190 + g() % 20; // either side of column 200
+        text += std::string(col, 'x') + labels[g() % 3];
+      } else if (kind == 1) {
+        text += std::string(g() % 30, ' ') + labels[g() % 3] + " tail";
+      } else if (kind == 2) {
+        text += std::string(1000 + g() % 300000, 'y'); // a long line
+      } else if (kind == 3) {
+        text += "[FRE"; // a part of a label
+      } else {
+        text += "   0.123456  -0.654321   0.000000";
+      }
+      text += g() % 5 == 0 ? "\r\n" : "\n";
+    }
+    if (g() % 2)
+      text += std::string("last ") + labels[g() % 3]; // no final LF
+    molden_file a = mem_file(text), b = mem_file(text);
+    for (int s = 0; s < 8; ++s) {
+      const char* label = labels[g() % 3];
+      int32_t rew = g() % 3 == 0 ? 1 : 0, fa = -1, fb = -1;
+      loclabel(a, label, fa, rew);
+      loclabel_lines(b, label, fb, rew);
+      ASSERT_EQ(fa, fb) << "round " << round << " search " << s;
+      ASSERT_EQ(a.lineno, b.lineno) << "round " << round << " search " << s;
+      std::string_view la, lb;
+      bool ma = next_line(a, la), mb = next_line(b, lb);
+      ASSERT_EQ(ma, mb);
+      ASSERT_EQ(la, lb);
+      ASSERT_EQ(a.lineno, b.lineno);
+    }
+  }
+}
+
+} // namespace

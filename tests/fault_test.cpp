@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -83,31 +84,45 @@ struct tempdir {
   ~tempdir() { remove_tree(path); }
 };
 
-// A Molden file of natm atom lines and nfreq frequency lines, with nmodes
-// modes written out in full except the last, which holds lastvals values
-// (-1: all of them), and [INT] when withint.
-std::string generated(long natm, long nfreq, long nmodes, long lastvals, bool withint) {
-  std::string s = "[Molden Format]\n[Atoms] AU\n";
+// Writes a Molden file of natm atom lines and nfreq frequency lines, with
+// nmodes modes written out in full except the last, which holds lastvals
+// values (-1: all of them), and [INT] when withint. It is written in pieces
+// so that this process stays small: a child's peak memory as measured
+// starts from the size of the process it was forked from.
+void write_generated(const std::string& path, long natm, long nfreq, long nmodes, long lastvals,
+                     bool withint) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::string s;
+  auto put = [&](const std::string& t) {
+    s += t;
+    if (s.size() > 65536) {
+      std::fwrite(s.data(), 1, s.size(), f);
+      s.clear();
+    }
+  };
+  put("[Molden Format]\n[Atoms] AU\n");
   for (long k = 1; k <= natm; ++k)
-    s += "C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n";
-  s += "[FREQ]\n";
+    put("C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n");
+  put("[FREQ]\n");
   for (long i = 1; i <= nfreq; ++i)
-    s += std::to_string(100 + i % 3000) + ".5\n";
-  s += "[FR-NORM-COORD]\n";
+    put(std::to_string(100 + i % 3000) + ".5\n");
+  put("[FR-NORM-COORD]\n");
   for (long i = 1; i <= nmodes; ++i) {
-    s += "vibration " + std::to_string(i) + "\n";
+    put("vibration " + std::to_string(i) + "\n");
     long n = i == nmodes && lastvals >= 0 ? lastvals : 3 * natm;
     for (long v = 0; v < n; ++v)
-      s += v % 3 == 2 ? "0.25\n" : "-0.125 ";
+      put(v % 3 == 2 ? "0.25\n" : "-0.125 ");
     if (n % 3 != 0)
-      s += "\n";
+      put("\n");
   }
   if (withint) {
-    s += "[INT]\n";
+    put("[INT]\n");
     for (long i = 1; i <= nfreq; ++i)
-      s += "0.0" + std::to_string(i % 10) + "\n";
+      put("0.0" + std::to_string(i % 10) + "\n");
   }
-  return s;
+  std::fwrite(s.data(), 1, s.size(), f);
+  ASSERT_EQ(std::fclose(f), 0) << path;
 }
 
 // A child of the program that the test watches while it runs; stdout and
@@ -357,8 +372,7 @@ TEST(ClaimedSizes, ReportWithoutTakingMemory) {
 #endif
   tempdir d;
   for (const scase& c : cases) {
-    std::string bytes = generated(c.natm, c.nfreq, c.nmodes, c.lastvals, false);
-    write_file(d.path + "/t.molden", bytes);
+    write_generated(d.path + "/t.molden", c.natm, c.nfreq, c.nmodes, c.lastvals, false);
     progopts o;
     o.cwd = d.path;
     progrun r = run_quorel({"t.molden"}, o);
@@ -379,7 +393,7 @@ TEST(WriteFailures, FileSizeLimitAtSeveralPoints) {
   tempdir d;
   // 40000 atoms: the orientation table and the frequency block each span
   // several flushes of the output buffer.
-  write_file(d.path + "/t.molden", generated(40000, 3, 3, -1, true));
+  write_generated(d.path + "/t.molden", 40000, 3, 3, -1, true);
   progopts o;
   o.cwd = d.path;
   progrun r = run_quorel({"t.molden"}, o);
@@ -423,7 +437,7 @@ TEST(WriteFailures, FileSizeLimitAtSeveralPoints) {
 // signal is sent at a few moments after the temporary file appears.
 TEST(Signals, InterruptLeavesNoTemporaryFile) {
   tempdir d, logs;
-  write_file(d.path + "/t.molden", generated(200000, 6, 6, -1, true));
+  write_generated(d.path + "/t.molden", 200000, 6, 6, -1, true);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     int interrupted = 0;
     for (int delay_ms : {0, 5, 30, 80}) {
@@ -469,7 +483,7 @@ TEST(Memory, RunningOutEndsCleanly) {
 #else
   tempdir d, logs;
   // The compatible layout keeps a copy of every atom row: about 70 MB here.
-  write_file(d.path + "/t.molden", generated(1000000, 1, 1, -1, false));
+  write_generated(d.path + "/t.molden", 1000000, 1, 1, -1, false);
   write_file(d.path + "/t_fake.out", earlier);
   limits lim;
   lim.as_bytes = 120L << 20;

@@ -3,7 +3,6 @@
 #include "model/fail.h"
 #include "molden/numbers.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,8 +25,12 @@ std::string describe(const rdctx& ctx) {
 bool fill(molden_file& f) {
   if (f.eof)
     return false;
-  if (f.len == f.buf.size())
-    f.buf.resize(f.buf.empty() ? chunk : f.buf.size() * 2);
+  if (f.len == f.buf.size()) {
+    // A small file needs no more than its size and a byte to see the end:
+    // a full chunk would be zeroed for nothing.
+    size_t first = f.size > 0 && f.size < chunk ? static_cast<size_t>(f.size) + 1 : chunk;
+    f.buf.resize(f.buf.empty() ? first : f.buf.size() * 2);
+  }
   size_t room = f.buf.size() - f.len;
   size_t got = 0;
   if (f.fd < 0) {
@@ -68,6 +71,25 @@ const char* last_lf(const char* b, size_t n) {
     if (b[--n] == '\n')
       return b + n;
   return nullptr;
+}
+
+// The count of LFs in the n bytes at b, eight bytes at a time: a label search
+// counts the lines it passes over, often most of the file.
+long count_lf(const char* b, size_t n) {
+  const uint64_t ones = 0x0101010101010101ULL, low7 = 0x7f7f7f7f7f7f7f7fULL;
+  long c = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, b + i, 8);
+    x ^= ones * '\n'; // LF bytes become 0
+    // The high bit of each byte of y is set where that byte of x is not 0.
+    uint64_t y = ((x & low7) + low7) | x;
+    c += static_cast<long>((((~y >> 7) & ones) * ones) >> 56);
+  }
+  for (; i < n; ++i)
+    c += b[i] == '\n';
+  return c;
 }
 
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
@@ -258,13 +280,13 @@ void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t i
         const char* lf = last_lf(b, k);
         size_t start = lf ? static_cast<size_t>(lf - b) + 1 : 0;
         if (k - start + label.size() <= 200) {
-          f.lineno += std::count(b, b + start, '\n');
+          f.lineno += count_lf(b, start);
           f.cur = f.last = f.cur + start; // standing on that line
           ifound = 1;
           return;
         }
       }
-      f.lineno += std::count(whole.begin(), whole.end(), '\n');
+      f.lineno += count_lf(whole.data(), whole.size());
       f.cur += whole.size();
     }
     // One line the usual way: it reads on, or finds the end of the file.

@@ -79,6 +79,8 @@ inline void maybe_flush(channel& ch) {
 bool try_flush(channel& ch);
 
 inline constexpr double fmt_p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+inline constexpr uint64_t fmt_p10i[] = {1,      10,      100,      1000,      10000,
+                                        100000, 1000000, 10000000, 100000000, 1000000000};
 inline constexpr double fmt_lim[] = {4e15 / 1e0, 4e15 / 1e1, 4e15 / 1e2, 4e15 / 1e3, 4e15 / 1e4,
                                      4e15 / 1e5, 4e15 / 1e6, 4e15 / 1e7, 4e15 / 1e8, 4e15 / 1e9};
 
@@ -96,26 +98,27 @@ inline char* fmt_f_at(char* p, int w, int d, double v) {
     double off = frac - 0.5;
     if (std::fabs(off) > t * 0x1p-52) {
       uint64_t r = fl + (frac > 0.5 ? 1 : 0);
-      // Right to left into the end of tmp: d decimals, the point, the
-      // integer digits (at least a 0), the sign.
-      char tmp[24];
-      char* e = tmp + sizeof tmp;
-      char* q = e;
-      for (int k = 0; k < d; ++k) {
-        *--q = static_cast<char>('0' + r % 10);
-        r /= 10;
-      }
-      *--q = '.';
-      do {
-        *--q = static_cast<char>('0' + r % 10);
-        r /= 10;
-      } while (r != 0);
-      if (v < 0) // -0.001 is "-0.00", as the general path writes it
-        *--q = '-';
-      int n = static_cast<int>(e - q);
+      uint64_t ip = r / fmt_p10i[d], fp = r % fmt_p10i[d];
+      int n = d + 2 + (v < 0 ? 1 : 0); // the point, one integer digit, the sign
+      for (uint64_t x = ip; x >= 10; x /= 10)
+        ++n;
       if (n <= w) {
-        std::memset(p, ' ', static_cast<size_t>(w - n));
-        std::memcpy(p + (w - n), q, static_cast<size_t>(n));
+        // Blanks, then right to left: the decimals, the point, the integer
+        // digits (at least a 0), the sign. -0.001 is "-0.00", as the
+        // general path writes it.
+        std::memset(p, ' ', static_cast<size_t>(w));
+        char* q = p + w;
+        for (int k = 0; k < d; ++k) {
+          *--q = static_cast<char>('0' + fp % 10);
+          fp /= 10;
+        }
+        *--q = '.';
+        do {
+          *--q = static_cast<char>('0' + ip % 10);
+          ip /= 10;
+        } while (ip != 0);
+        if (v < 0)
+          *--q = '-';
         return p + w;
       }
     }

@@ -20,7 +20,7 @@ status=0
 "$fuzzer" -max_total_time="${QUOREL_FUZZ_SECONDS:-60}" -max_len=16384 -timeout=10 \
   -rss_limit_mb=2048 -dict=fuzz/molden.dict -print_final_stats=1 \
   -artifact_prefix="$work/art/" "$work/corpus" "$work/seeds" > "$work/log" 2>&1 || status=$?
-tail -n 40 "$work/log"
+grep -v "# Uses:" "$work/log" | tail -n 25
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/art")" ]; then
   echo "the fuzzer failed (status $status); inputs found:" >&2
   for a in "$work"/art/*; do

@@ -3,6 +3,7 @@
 #include "model/fail.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -28,7 +29,17 @@ void create_output(channel& out, const std::string& log_path, std::string& tmp) 
   clock_gettime(CLOCK_REALTIME, &ts);
   unsigned long seed = static_cast<unsigned long>(ts.tv_nsec) ^
                        (static_cast<unsigned long>(getpid()) << 16);
+  // The signals whose handler removes the temporary file wait until the
+  // file is both created and known to the handler; the mask is restored
+  // before any report (which may throw instead of exiting).
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGHUP);
+  sigprocmask(SIG_BLOCK, &block, &old);
   int fd = -1;
+  int err = EEXIST;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     seed = seed * 6364136223846793005UL + 1442695040888963407UL;
     char name[40];
@@ -36,12 +47,16 @@ void create_output(channel& out, const std::string& log_path, std::string& tmp) 
     tmp = dir + name;
     // O_EXCL: never an existing file, never through a link.
     fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
-      fail_out(log_path, "create", errno);
+    if (fd < 0 && errno != EEXIST) {
+      err = errno;
+      break;
+    }
   }
+  if (fd >= 0)
+    fail_set_tmpfile(tmp);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   if (fd < 0)
-    fail_out(log_path, "create", EEXIST);
-  fail_set_tmpfile(tmp);
+    fail_out(log_path, "create", err);
   out.fd = fd;
   out.name = log_path;
 }

@@ -321,6 +321,12 @@ TEST(Outputs, UnwritablePlacesEndCleanly) {
   fail_throws = false;
   EXPECT_NE(msg.find("No such file or directory"), std::string::npos) << msg;
   EXPECT_FALSE(exists(d.path + "/missing"));
+  // The signals held back while the temporary file is created are let
+  // through again on the way out.
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, nullptr, &mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    EXPECT_FALSE(sigismember(&mask, sig)) << strsignal(sig) << " is still blocked";
 }
 
 // What is typed at the prompt: nothing, junk, a directory, then the end of

@@ -23,5 +23,6 @@ bool parse_real_exact(std::string_view tok, double& out);
 // or [+-] . digits, 15 digits at most. Gives the count of bytes it takes from
 // p, or 0 when the text does not begin with that form; the value is then the
 // one parse_real gives for those bytes. Whatever follows is left to the
-// caller: only when it ends the value is the value complete.
-size_t scan_fixed(const char* p, const char* end, double& out);
+// caller: only when it ends the value is the value complete. Bytes up to
+// readable (when past end) may be read, to take digits a word at a time.
+size_t scan_fixed(const char* p, const char* end, double& out, const char* readable = nullptr);

@@ -12,6 +12,7 @@
 namespace {
 
 const size_t chunk = 1 << 20;
+const size_t pad = 8;
 
 std::string num(long v) { return std::to_string(v); }
 
@@ -25,13 +26,15 @@ std::string describe(const rdctx& ctx) {
 bool fill(molden_file& f) {
   if (f.eof)
     return false;
-  if (f.len == f.buf.size()) {
+  // pad bytes stay readable after the data so that a number can be read a
+  // word at a time up to the end of its line.
+  if (f.len + pad >= f.buf.size()) {
     // A small file needs no more than its size and a byte to see the end:
     // a full chunk would be zeroed for nothing.
     size_t first = f.size > 0 && f.size < chunk ? static_cast<size_t>(f.size) + 1 : chunk;
-    f.buf.resize(f.buf.empty() ? first : f.buf.size() * 2);
+    f.buf.resize(f.buf.empty() ? first + pad : f.buf.size() * 2);
   }
-  size_t room = f.buf.size() - f.len;
+  size_t room = f.buf.size() - pad - f.len;
   size_t got = 0;
   if (f.fd < 0) {
     got = f.memsize - f.mempos < room ? f.memsize - f.mempos : room;
@@ -379,7 +382,7 @@ void ff_reals(ffread& r, double* out, long n, const char* item, long first) {
         len = r.line.size();
       }
       double v;
-      size_t used = scan_fixed(b + pos, b + len, v);
+      size_t used = scan_fixed(b + pos, b + len, v, r.f->buf.data() + r.f->buf.size());
       size_t e = pos + used;
       if (used && (e == len || b[e] == ' ' || b[e] == '\t')) {
         out[k] = v;

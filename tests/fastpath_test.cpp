@@ -151,12 +151,25 @@ TEST(ScanFixed, AgreesWithExactOnRandomTokens) {
     size_t n = scan_fixed(t.data(), t.data() + t.size(), v);
     if (nd == 0 || nd > 15) {
       ASSERT_EQ(n, 0u) << t;
+      std::string padded = t + "12345678 9";
+      ASSERT_EQ(scan_fixed(padded.data(), padded.data() + t.size(), v,
+                           padded.data() + padded.size()),
+                0u)
+          << t;
       continue;
     }
     ASSERT_EQ(n, t.size()) << t;
     ASSERT_TRUE(parse_real_exact(t, want)) << t;
     ASSERT_TRUE(same(v, want)) << t;
     ++taken;
+    // Again with readable bytes after the end, as the reader gives them:
+    // digits there must not be taken.
+    std::string padded = t + digits(g, static_cast<int>(g() % 12)) + ". 7";
+    double w = 0;
+    size_t m = scan_fixed(padded.data(), padded.data() + t.size(), w,
+                          padded.data() + padded.size());
+    ASSERT_EQ(m, t.size()) << t;
+    ASSERT_TRUE(same(w, want)) << t;
   }
   EXPECT_GT(taken, count(2000000) / 2);
 }

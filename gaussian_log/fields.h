@@ -81,6 +81,10 @@ bool try_flush(channel& ch);
 inline constexpr double fmt_p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 inline constexpr uint64_t fmt_p10i[] = {1,      10,      100,      1000,      10000,
                                         100000, 1000000, 10000000, 100000000, 1000000000};
+inline constexpr char fmt_pairs[] = "00010203040506070809101112131415161718192021222324"
+                                    "25262728293031323334353637383940414243444546474849"
+                                    "50515253545556575859606162636465666768697071727374"
+                                    "75767778798081828384858687888990919293949596979899";
 inline constexpr double fmt_lim[] = {4e15 / 1e0, 4e15 / 1e1, 4e15 / 1e2, 4e15 / 1e3, 4e15 / 1e4,
                                      4e15 / 1e5, 4e15 / 1e6, 4e15 / 1e7, 4e15 / 1e8, 4e15 / 1e9};
 
@@ -108,10 +112,14 @@ inline char* fmt_f_at(char* p, int w, int d, double v) {
         // general path writes it.
         std::memset(p, ' ', static_cast<size_t>(w));
         char* q = p + w;
-        for (int k = 0; k < d; ++k) {
-          *--q = static_cast<char>('0' + fp % 10);
-          fp /= 10;
+        int k = d;
+        for (; k >= 2; k -= 2) { // two decimals at a time
+          q -= 2;
+          std::memcpy(q, fmt_pairs + 2 * (fp % 100), 2);
+          fp /= 100;
         }
+        if (k)
+          *--q = static_cast<char>('0' + fp);
         *--q = '.';
         do {
           *--q = static_cast<char>('0' + ip % 10);

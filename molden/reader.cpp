@@ -212,6 +212,7 @@ bool next_line(molden_file& f, std::string_view& line) {
     }
     // Keep the unfinished line: move it to the front, then read on.
     if (start > 0) {
+      f.base += start;
       std::memmove(f.buf.data(), f.buf.data() + start, f.len - start);
       f.len -= start;
       scan -= start;
@@ -237,17 +238,69 @@ bool next_line(molden_file& f, std::string_view& line) {
   return true;
 }
 
-void rewind_molden(molden_file& f) {
+namespace {
+
+// Goes to the line beginning at off, with lines lines before it.
+void seek_molden(molden_file& f, uint64_t off, long lines) {
   if (f.fd >= 0) {
-    if (lseek(f.fd, 0, SEEK_SET) != 0)
+    if (lseek(f.fd, static_cast<off_t>(off), SEEK_SET) != static_cast<off_t>(off))
       fail("cannot rewind " + quoted(f.path) + ": " + std::strerror(errno));
   } else {
-    f.mempos = 0;
+    f.mempos = off < f.memsize ? static_cast<size_t>(off) : f.memsize;
   }
+  f.base = off;
   f.len = f.cur = f.last = 0;
   f.eof = false;
-  f.lineno = 0;
+  f.lineno = lines;
 }
+
+// A file with very many lines that could hold labels is searched by reading.
+const size_t maxseen = 4096;
+
+// Notes the lines that can hold a label among the whole lines at the read
+// position, when the searches have seen the file up to there; gives the
+// count of LFs in text either way.
+long note_lines(molden_file& f, std::string_view text) {
+  const char* b = text.data();
+  size_t n = text.size();
+  if (f.base + f.cur != f.seen_off || f.seen.size() >= maxseen)
+    return count_lf(b, n);
+  long lfs = 0;     // LFs before counted
+  size_t counted = 0;
+  size_t k = 0;
+  while (k < n) {
+    const char* q = static_cast<const char*>(std::memchr(b + k, '[', n - k));
+    if (!q)
+      break;
+    size_t at = static_cast<size_t>(q - b);
+    const char* lf = last_lf(b + counted, at - counted);
+    size_t start = lf ? static_cast<size_t>(lf - b) + 1 : counted;
+    lfs += count_lf(b + counted, start - counted);
+    counted = start;
+    size_t end = static_cast<size_t>(static_cast<const char*>(std::memchr(q, '\n', n - at)) - b);
+    k = end + 1;
+    if (at - start >= 200)
+      continue;
+    if (f.seen.size() >= maxseen) {
+      // Seen up to this line only.
+      f.seen_off = f.base + f.cur + start;
+      f.seen_lines = f.lineno + lfs;
+      return lfs + count_lf(b + counted, n - counted);
+    }
+    size_t stop = end > start && b[end - 1] == '\r' ? end - 1 : end;
+    size_t width = stop - start < 200 ? stop - start : 200;
+    f.seen.push_back(seen_line{f.base + f.cur + start, f.lineno + lfs + 1,
+                               std::string(b + start, width)});
+  }
+  lfs += count_lf(b + counted, n - counted);
+  f.seen_off = f.base + f.cur + n;
+  f.seen_lines = f.lineno + lfs;
+  return lfs;
+}
+
+} // namespace
+
+void rewind_molden(molden_file& f) { seek_molden(f, 0, 0); }
 
 void step_back(molden_file& f) {
   f.cur = f.last;
@@ -266,8 +319,22 @@ bool is_blank(std::string_view line) {
 }
 
 void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
-  if (irewind == 1)
-    rewind_molden(f);
+  if (irewind == 1) {
+    // A label begins with '[': the lines seen so far tell whether it comes
+    // before seen_off, and where.
+    if (!label.empty() && label[0] == '[' && f.seen_off > 0) {
+      for (const seen_line& s : f.seen) {
+        if (s.head.find(label) != std::string::npos) {
+          seek_molden(f, s.off, s.lineno - 1); // standing on that line
+          ifound = 1;
+          return;
+        }
+      }
+      seek_molden(f, f.seen_off, f.seen_lines);
+    } else {
+      rewind_molden(f);
+    }
+  }
   for (;;) {
     // The whole lines already in the buffer are searched at once rather than
     // line by line: a search often passes over the whole file. A label
@@ -278,21 +345,26 @@ void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t i
     const char* lastlf = last_lf(b, avail);
     if (lastlf && !label.empty()) {
       std::string_view whole(b, static_cast<size_t>(lastlf - b) + 1);
+      size_t stop = whole.size(); // the start of the label's line, or the end
       for (size_t k = whole.find(label); k != std::string_view::npos;
            k = whole.find(label, k + 1)) {
         const char* lf = last_lf(b, k);
         size_t start = lf ? static_cast<size_t>(lf - b) + 1 : 0;
         if (k - start + label.size() <= 200) {
-          f.lineno += count_lf(b, start);
-          f.cur = f.last = f.cur + start; // standing on that line
-          ifound = 1;
-          return;
+          stop = start;
+          break;
         }
       }
-      f.lineno += count_lf(whole.data(), whole.size());
-      f.cur += whole.size();
+      f.lineno += note_lines(f, whole.substr(0, stop));
+      f.cur += stop;
+      if (stop < whole.size()) {
+        f.last = f.cur; // standing on that line
+        ifound = 1;
+        return;
+      }
     }
     // One line the usual way: it reads on, or finds the end of the file.
+    uint64_t at = f.base + f.cur;
     std::string_view line;
     if (!next_line(f, line))
       break;
@@ -300,6 +372,12 @@ void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t i
       step_back(f);
       ifound = 1;
       return;
+    }
+    if (at == f.seen_off && f.seen.size() < maxseen) {
+      if (has_char200(line, '['))
+        f.seen.push_back(seen_line{at, f.lineno, std::string(line.substr(0, 200))});
+      f.seen_off = f.base + f.cur;
+      f.seen_lines = f.lineno;
     }
   }
   ifound = 0;

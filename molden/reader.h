@@ -10,6 +10,13 @@
 #include <string_view>
 #include <vector>
 
+// A line with '[' in its first 200 columns, as a label search saw it.
+struct seen_line {
+  uint64_t off; // where the line begins in the file
+  long lineno;
+  std::string head; // its first 200 columns
+};
+
 struct molden_file {
   std::string path;
   int fd = -1;                 // the open file, or -1 when reading mem
@@ -23,6 +30,14 @@ struct molden_file {
   size_t last = 0;             // where the line last returned begins
   bool eof = false;            // nothing is left to read into buf
   long lineno = 0;             // number of the line last returned
+  uint64_t base = 0;           // where buf[0] is in the file
+  // What label searches have passed over, from the first line up to the
+  // line beginning at seen_off (seen_lines lines): every line there that can
+  // hold a label. A search from the first line looks here first and reads
+  // on only from seen_off.
+  std::vector<seen_line> seen;
+  uint64_t seen_off = 0;
+  long seen_lines = 0;
 };
 
 // Opens path for reading; a failure ends the run with a report.

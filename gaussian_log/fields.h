@@ -97,11 +97,12 @@ inline char* fmt_f_at(char* p, int w, int d, double v) {
   double a = std::fabs(v);
   if (d >= 1 && d <= 9 && a < fmt_lim[d]) {
     double t = a * fmt_p10[d];
-    uint64_t fl = static_cast<uint64_t>(t); // floor: 0 <= t < 2^52
+    // floor: 0 <= t < 2^52; signed conversions are single instructions
+    int64_t fl = static_cast<int64_t>(t);
     double frac = t - static_cast<double>(fl);
     double off = frac - 0.5;
     if (std::fabs(off) > t * 0x1p-52) {
-      uint64_t r = fl + (frac > 0.5 ? 1 : 0);
+      uint64_t r = static_cast<uint64_t>(fl) + (frac > 0.5 ? 1 : 0);
       uint64_t ip = r / fmt_p10i[d], fp = r % fmt_p10i[d];
       int n = d + 2 + (v < 0 ? 1 : 0); // the point, one integer digit, the sign
       for (uint64_t x = ip; x >= 10; x /= 10)

@@ -244,7 +244,8 @@ size_t scan_fixed(const char* p, const char* end, double& out, const char* reada
   }
   if (nd == 0 || nd > 15)
     return 0;
-  double v = static_cast<double>(m) / p10[nfrac];
+  // m < 10^15: the signed conversion is exact and a single instruction.
+  double v = static_cast<double>(static_cast<int64_t>(m)) / p10[nfrac];
   out = neg ? -v : v;
   return static_cast<size_t>(p - s);
 }

@@ -82,13 +82,20 @@ long count_lf(const char* b, size_t n) {
   const uint64_t ones = 0x0101010101010101ULL, low7 = 0x7f7f7f7f7f7f7f7fULL;
   long c = 0;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, b + i, 8);
-    x ^= ones * '\n'; // LF bytes become 0
-    // The high bit of each byte of y is set where that byte of x is not 0.
-    uint64_t y = ((x & low7) + low7) | x;
-    c += static_cast<long>((((~y >> 7) & ones) * ones) >> 56);
+  while (n - i >= 8) {
+    // Up to 255 words into per-byte counts, then their sum.
+    size_t words = (n - i) / 8 < 255 ? (n - i) / 8 : 255;
+    uint64_t acc = 0;
+    for (size_t w = 0; w < words; ++w, i += 8) {
+      uint64_t x;
+      std::memcpy(&x, b + i, 8);
+      x ^= ones * '\n'; // LF bytes become 0
+      // The high bit of each byte of y is set where that byte of x is not 0.
+      uint64_t y = ((x & low7) + low7) | x;
+      acc += (~y >> 7) & ones;
+    }
+    acc = (acc & 0x00ff00ff00ff00ffULL) + ((acc >> 8) & 0x00ff00ff00ff00ffULL);
+    c += static_cast<long>((acc * 0x0001000100010001ULL) >> 48);
   }
   for (; i < n; ++i)
     c += b[i] == '\n';

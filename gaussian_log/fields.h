@@ -126,8 +126,10 @@ inline char* fmt_f_at(char* p, int w, int d, double v) {
           *--q = static_cast<char>('0' + ip % 10);
           ip /= 10;
         } while (ip != 0);
-        if (v < 0)
-          *--q = '-';
+        // The sign's place holds '-' or stays blank, without a branch:
+        // signs vary at random. A full field without a sign has no place.
+        if (q > p)
+          q[-1] = v < 0 ? '-' : ' ';
         return p + w;
       }
     }

@@ -216,8 +216,10 @@ size_t scan_fixed(const char* p, const char* end, double& out, const char* reada
   // is one of p10, so this is parse_real's short route step for step.
   const char* s = p;
   bool neg = false;
-  if (p < end && (*p == '-' || *p == '+'))
-    neg = *p++ == '-';
+  if (p < end) { // the sign without a branch: signs vary at random
+    neg = *p == '-';
+    p += neg | (*p == '+');
+  }
   uint64_t m = 0;
   const char* d0 = p;
   while (p < end && isdig(*p)) // mostly one digit: byte by byte
@@ -246,6 +248,10 @@ size_t scan_fixed(const char* p, const char* end, double& out, const char* reada
     return 0;
   // m < 10^15: the signed conversion is exact and a single instruction.
   double v = static_cast<double>(static_cast<int64_t>(m)) / p10[nfrac];
-  out = neg ? -v : v;
+  // v >= +0.0; the sign bit set gives -v, without a branch.
+  uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  bits |= static_cast<uint64_t>(neg) << 63;
+  std::memcpy(&out, &bits, 8);
   return static_cast<size_t>(p - s);
 }

@@ -102,6 +102,51 @@ long count_lf(const char* b, size_t n) {
   return c;
 }
 
+bool little_endian() {
+  const uint16_t one = 1;
+  unsigned char low;
+  std::memcpy(&low, &one, 1);
+  return low == 1;
+}
+
+// The count of blanks and tabs at the front of the 8 bytes at p (a
+// little-endian word), without a branch per byte: the counts vary from
+// value to value and would be mispredicted.
+size_t blanks8(const char* p) {
+  const uint64_t low7 = 0x7f7f7f7f7f7f7f7fULL, high = 0x8080808080808080ULL;
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  uint64_t s = x ^ 0x2020202020202020ULL, t = x ^ 0x0909090909090909ULL;
+  // The high bit of a byte of each is set where that byte is 0, that is,
+  // where the byte of x is a blank / a tab.
+  uint64_t zs = ~(((s & low7) + low7) | s) & high;
+  uint64_t zt = ~(((t & low7) + low7) | t) & high;
+  uint64_t other = ~(zs | zt) & high;
+  if (other == 0)
+    return 8;
+  // The lowest set bit is bit 8n+7; the multiply brings n to the top byte.
+  return static_cast<size_t>((((other & (0 - other)) >> 7) * 0x0001020304050607ULL) >> 56);
+}
+
+// The position of the first byte from pos on that is not a blank or a tab,
+// or len; bytes up to readable may be read.
+size_t skip_blanks(const char* b, size_t pos, size_t len, const char* readable) {
+  while (pos < len) {
+    if (!little_endian() || readable - (b + pos) < 8) {
+      while (pos < len && (b[pos] == ' ' || b[pos] == '\t'))
+        ++pos;
+      return pos;
+    }
+    size_t k = blanks8(b + pos);
+    if (k > len - pos)
+      k = len - pos;
+    pos += k;
+    if (k < 8)
+      return pos;
+  }
+  return pos;
+}
+
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 // Takes the next value of the read into tok; false when a slash ends it.
@@ -454,10 +499,10 @@ void ff_reals(ffread& r, double* out, long n, const char* item, long first) {
     // Lines that end go on to the next, as in ff_next.
     if (!r.slash) {
       const char* b = r.line.data();
+      const char* readable = r.f->buf.data() + r.f->buf.size();
       size_t len = r.line.size(), pos = r.pos;
       for (;;) {
-        while (pos < len && (b[pos] == ' ' || b[pos] == '\t'))
-          ++pos;
+        pos = skip_blanks(b, pos, len, readable);
         if (pos < len)
           break;
         if (!next_line(*r.f, r.line))
@@ -467,9 +512,13 @@ void ff_reals(ffread& r, double* out, long n, const char* item, long first) {
         len = r.line.size();
       }
       double v;
-      size_t used = scan_fixed(b + pos, b + len, v, r.f->buf.data() + r.f->buf.size());
+      size_t used = scan_fixed(b + pos, b + len, v, readable);
       size_t e = pos + used;
-      if (used && (e == len || b[e] == ' ' || b[e] == '\t')) {
+      // b[len] is readable too (the buffer keeps bytes after its data);
+      // the test has no branches of its own, the line end varies.
+      char after = b[e];
+      bool ends = (e == len) | (after == ' ') | (after == '\t');
+      if (used != 0 && ends) {
         out[k] = v;
         r.pos = e;
         r.comma = false;

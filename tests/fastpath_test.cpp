@@ -233,6 +233,44 @@ TEST(FreeFormatFastRoute, RandomLinesAgreeWithTokenConversion) {
   }
 }
 
+TEST(FreeFormatFastRoute, LineEndsAgainstStaleBufferBytes) {
+  // The fast route reads whole words, past the end of a line into the
+  // buffer's spare bytes. After the buffer has been refilled those hold
+  // old bytes (digits, blanks); a last line without LF ends right there.
+  struct lc {
+    const char* filler; // repeated past the first refill
+    const char* last;   // the last line, without LF
+    std::vector<double> want;
+  };
+  const lc cases[] = {
+      {"   1.000000   2.000000   3.000000\n", "  0.25", {0.25}},
+      {"   1.000000   2.000000   3.000000\n", "  -0.5 0.1", {-0.5, 0.1}},
+      {"                                 7\n", "0.125", {0.125}},
+      {"1.12345678901234\t\t\t\t\t\t\t\t\t\t\t\n", "\t-1.5", {-1.5}},
+      {"99999999999999 \n", "1.", {1.0}},
+  };
+  for (const lc& c : cases) {
+    std::string text;
+    long nfill = 0;
+    while (text.size() < (3u << 19)) {
+      text += c.filler;
+      ++nfill;
+    }
+    text += c.last;
+    molden_file f = mem_file(text);
+    ffread r;
+    ff_begin(r, f, rdctx{"mode", 1, "[FR-NORM-COORD]"}, 1);
+    for (long i = 1; i < nfill; ++i) // pass over all but one filler line
+      ASSERT_TRUE(next_line(f, r.line));
+    r.line = std::string_view();
+    std::vector<double> got(c.want.size(), -7.0);
+    ff_reals(r, got.data(), static_cast<long>(got.size()), "displacement");
+    for (size_t k = 0; k < c.want.size(); ++k)
+      EXPECT_TRUE(same(got[k], c.want[k])) << c.last << " value " << k << ": " << got[k];
+    EXPECT_EQ(f.lineno, nfill + 1);
+  }
+}
+
 TEST(FreeFormatFastRoute, EndsOfValuesThatLeaveTheFastRoute) {
   struct fc {
     const char* text;

@@ -1,5 +1,7 @@
 #include "molden/elements.h"
 
+#include "molden/text.h"
+
 namespace {
 
 const char* const symbols[] = {
@@ -12,17 +14,7 @@ const char* const symbols[] = {
     "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db",
     "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  return true;
-}
 
 } // namespace
 
@@ -31,10 +23,10 @@ int32_t element_number(std::string_view symbol) {
   while (n < symbol.size() && letter(symbol[n]))
     ++n;
   std::string_view s = symbol.substr(0, n);
-  if (same(s, "X") || same(s, "Bq"))
+  if (same_nocase(s, "X") || same_nocase(s, "Bq"))
     return 0;
   for (int32_t z = 1; z <= 118; ++z)
-    if (same(s, symbols[z - 1]))
+    if (same_nocase(s, symbols[z - 1]))
       return z;
   return -1;
 }

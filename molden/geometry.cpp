@@ -3,6 +3,7 @@
 #include "gaussian_log/orientation.h"
 #include "model/fail.h"
 #include "molden/elements.h"
+#include "molden/text.h"
 
 #include <cstdint>
 #include <limits>
@@ -24,17 +25,7 @@ bool angstrom_label(std::string_view line) {
     ++i;
   if (i < line.size() && line[i] == '(')
     ++i;
-  const char* angs = "angs";
-  for (int k = 0; k < 4; ++k, ++i) {
-    if (i >= line.size())
-      return false;
-    char c = line[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != angs[k])
-      return false;
-  }
-  return true;
+  return same_nocase(line.substr(i, 4), "angs");
 }
 
 void read_vector(molden_file& f, double* v, long idx) {

@@ -1,5 +1,7 @@
 #include "molden/numbers.h"
 
+#include "molden/text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,26 +11,6 @@
 namespace {
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
-
-bool little_endian() {
-  const uint16_t one = 1;
-  unsigned char low;
-  std::memcpy(&low, &one, 1);
-  return low == 1;
-}
-
-bool same_word(std::string_view s, std::string_view lower) {
-  if (s.size() != lower.size())
-    return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i])
-      return false;
-  }
-  return true;
-}
 
 // The shape of a real value as scanned; ok is false when it has none of the
 // accepted forms.
@@ -51,7 +33,7 @@ realform scan_real(std::string_view s) {
   if (i < s.size() && (s[i] == '+' || s[i] == '-'))
     f.neg = s[i++] == '-';
   std::string_view word = s.substr(i);
-  if (same_word(word, "nan") || same_word(word, "inf") || same_word(word, "infinity")) {
+  if (same_nocase(word, "nan") || same_nocase(word, "inf") || same_nocase(word, "infinity")) {
     f.ok = f.special = true;
     double inf = std::numeric_limits<double>::infinity();
     f.value = word[0] == 'n' || word[0] == 'N' ? std::numeric_limits<double>::quiet_NaN()

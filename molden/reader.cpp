@@ -2,6 +2,7 @@
 
 #include "model/fail.h"
 #include "molden/numbers.h"
+#include "molden/text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -100,13 +101,6 @@ long count_lf(const char* b, size_t n) {
   for (; i < n; ++i)
     c += b[i] == '\n';
   return c;
-}
-
-bool little_endian() {
-  const uint16_t one = 1;
-  unsigned char low;
-  std::memcpy(&low, &one, 1);
-  return low == 1;
 }
 
 // The count of blanks and tabs at the front of the 8 bytes at p (a

@@ -1,0 +1,26 @@
+// Small text helpers shared by the Molden readers.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+inline char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when a and b are the same text but for the case of ASCII letters.
+inline bool same_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower_ascii(a[i]) != lower_ascii(b[i]))
+      return false;
+  return true;
+}
+
+// The word-at-a-time scans read bytes in little-endian order.
+inline bool little_endian() {
+  const uint16_t one = 1;
+  unsigned char low;
+  std::memcpy(&low, &one, 1);
+  return low == 1;
+}

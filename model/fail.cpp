@@ -37,13 +37,6 @@ void fail_set_tmpfile(const std::string& path) {
 
 void fail_set_console(channel* con) { console = con; }
 
-void fail_remove_tmpfile() {
-  char* p = tmpname;
-  if (p)
-    unlink(p);
-  fail_set_tmpfile("");
-}
-
 void fail_install_signals() {
   signal(SIGINT, on_signal);
   signal(SIGTERM, on_signal);
@@ -53,7 +46,9 @@ void fail_install_signals() {
 }
 
 void fail(std::string_view msg) {
-  fail_remove_tmpfile();
+  if (char* p = tmpname)
+    unlink(p);
+  fail_set_tmpfile("");
   if (fail_throws)
     throw run_failure{std::string(msg)};
   if (console) {

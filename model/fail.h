@@ -21,8 +21,6 @@ extern bool fail_throws;
 void fail_set_tmpfile(const std::string& path);
 // The console, flushed before a report so that stdout stays in order.
 void fail_set_console(channel* con);
-// Removes the temporary file now (also used by the signal handler).
-void fail_remove_tmpfile();
 // Installs handlers that remove the temporary file on SIGINT, SIGTERM and
 // SIGHUP, and makes a file-size limit a write error instead of a kill.
 void fail_install_signals();

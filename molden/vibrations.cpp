@@ -51,7 +51,7 @@ void read_modes(molden_file& f, model& m) {
   m.vibmode.clear();
   if (fits)
     m.vibmode.assign(static_cast<size_t>(total), 0.0);
-  const int64_t step = fits ? (per > 0 ? per : 1) : 1 << 16;
+  const int64_t step = fits ? per : 1 << 16; // one piece when the array is there
   for (int32_t i = 1; i <= m.nfreq; ++i) {
     skip_record(f, rdctx{"reading the header line of mode", i, "[FR-NORM-COORD]"});
     ffread r;

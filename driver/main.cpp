@@ -6,44 +6,53 @@
 #include "driver/run.h"
 #include "model/fail.h"
 #include "molden/reader.h"
+#include "os/os.h"
 
 #include <new>
 
 int main(int argc, char** argv) {
-  channel con = console_channel();
+  os_start();
+  sink con = console_sink();
   cmdline cl;
-  parse_cmdline(argc, argv, cl);
+  parse_cmdline(os_args(argc, argv), cl);
   int status = handle_cmdline(cl, con);
   if (status >= 0)
     return status;
-  fail_install_signals();
-  fail_set_console(&con);
 
-  // Memory running out is a failed run like any other: the report, the
-  // temporary file removed, status 1 (not an abort that leaves it behind).
+  sink out;
+  std::string report;
   try {
     write_banner(con);
+    typed_input in;
     bool typed = false;
-    std::string path = obtain_path(con, cl.path, typed);
+    std::string path = obtain_path(con, in, cl.path, typed);
     molden_file f;
-    open_molden(f, path);
-    std::string log_path = output_name(path);
-    channel out;
-    std::string tmp;
-    create_output(out, log_path, tmp);
-    write_opening_lines(out, cl.opt);
+    open_input(f, path);
+    create_output(out, output_name(path));
+    write_opening_lines(out.ch, cl.opt);
 
     model m;
     m.opt = cl.opt;
     convert(f, m, con, out); // geometry, orientation, vibrations, frequency block, trailer
 
     close_molden(f);
-    finish_output(out, log_path, tmp);
-    write_completion(con, log_path);
+    finish_output(out);
+    write_completion(con, out.name);
     if (typed)
-      wait_enter(con);
+      wait_enter(con, in);
     return 0;
+  } catch (const run_error& e) {
+    report = e.msg;
   } catch (const std::bad_alloc&) {
-    fail("out of memory");
+    // Memory running out is a failed run like any other: the report, the
+    // temporary file removed, status 1 (not an abort that leaves it behind).
+    report = "out of memory";
   }
+  discard_output(out);
+  try {
+    flush_sink(con); // what the console was given before the failure
+  } catch (const run_error&) {
+  }
+  write_report(report);
+  return 1;
 }

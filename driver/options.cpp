@@ -18,11 +18,11 @@ bool set_unit(cmdline& cl, std::string_view unit) {
 
 } // namespace
 
-bool parse_cmdline(int argc, const char* const* argv, cmdline& cl) {
+bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
   bool havepath = false;
   bool optend = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view a = args[i];
     if (optend || a.substr(0, 2) != "--") {
       if (!havepath)
         cl.path = std::string(a);
@@ -39,11 +39,11 @@ bool parse_cmdline(int argc, const char* const* argv, cmdline& cl) {
       if (!set_unit(cl, a.substr(11)))
         return false;
     } else if (a == "--int-unit") {
-      if (i + 1 >= argc) {
+      if (i + 1 >= args.size()) {
         cl.error = "option '--int-unit' needs a unit (au or km/mol)";
         return false;
       }
-      if (!set_unit(cl, argv[++i]))
+      if (!set_unit(cl, args[++i]))
         return false;
     } else {
       cl.error = "unknown option '" + std::string(a) + "'";

@@ -5,6 +5,7 @@
 #include "model/model.h"
 
 #include <string>
+#include <vector>
 
 struct cmdline {
   options opt;
@@ -15,7 +16,8 @@ struct cmdline {
 };
 
 // False when the command line is wrong; cl.error then says why.
-bool parse_cmdline(int argc, const char* const* argv, cmdline& cl);
+// args are the arguments after the program's name.
+bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl);
 
 // The usage text, lines ending in CR LF.
 std::string usage_text();

@@ -2,72 +2,76 @@
 
 #include "model/fail.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
-[[noreturn]] void fail_out(const std::string& log_path, const char* what, int err) {
-  fail(std::string("cannot ") + what + " " + quoted(log_path) + ": " + std::strerror(err));
+[[noreturn]] void fail_out(const std::string& name, const char* what, const std::string& why) {
+  fail(std::string("cannot ") + what + " " + quoted(name) + ": " + why);
 }
 
 } // namespace
 
-void create_output(channel& out, const std::string& log_path, std::string& tmp) {
-  struct stat st;
-  if (stat(log_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    fail_out(log_path, "create", EISDIR);
-  size_t sep = log_path.rfind('/');
-  std::string dir = sep == std::string::npos ? "" : log_path.substr(0, sep + 1);
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  unsigned long seed = static_cast<unsigned long>(ts.tv_nsec) ^
-                       (static_cast<unsigned long>(getpid()) << 16);
-  // The signals whose handler removes the temporary file wait until the
-  // file is both created and known to the handler; the mask is restored
-  // before any report (which may throw instead of exiting).
-  sigset_t block, old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGINT);
-  sigaddset(&block, SIGTERM);
-  sigaddset(&block, SIGHUP);
-  sigprocmask(SIG_BLOCK, &block, &old);
-  int fd = -1;
-  int err = EEXIST;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    seed = seed * 6364136223846793005UL + 1442695040888963407UL;
-    char name[40];
-    std::snprintf(name, sizeof name, ".quorel-%012lx.tmp", (seed >> 16) & 0xffffffffffffUL);
-    tmp = dir + name;
-    // O_EXCL: never an existing file, never through a link.
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      err = errno;
-      break;
-    }
-  }
-  if (fd >= 0)
-    fail_set_tmpfile(tmp);
-  sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (fd < 0)
-    fail_out(log_path, "create", err);
-  out.fd = fd;
-  out.name = log_path;
+sink console_sink() {
+  sink s;
+  s.idest = 1;
+  s.name = "standard output";
+  return s;
 }
 
-void finish_output(channel& out, const std::string& log_path, const std::string& tmp) {
-  flush(out);
-  int fd = out.fd;
-  out.fd = -1;
-  if (close(fd) != 0)
-    fail_out(log_path, "write", errno);
-  if (rename(tmp.c_str(), log_path.c_str()) != 0)
-    fail_out(log_path, "write", errno);
-  fail_set_tmpfile("");
+void flush_sink(sink& s) {
+  std::string why;
+  bool ok = true;
+  if (s.idest == 1)
+    ok = os_write_console(1, s.ch.buf, why);
+  else if (s.idest == 2)
+    ok = os_write(s.h, s.ch.buf.data(), s.ch.buf.size(), why);
+  else if (s.idest == 0)
+    return;
+  s.ch.buf.clear();
+  if (!ok)
+    fail_out(s.name, "write", why);
+}
+
+void drain(sink& s) {
+  if (s.idest != 2 || s.ch.buf.size() >= (1u << 20))
+    flush_sink(s);
+}
+
+
+void create_output(sink& out, const std::string& log_path) {
+  out.name = log_path;
+  if (os_is_dir(log_path))
+    fail_out(log_path, "create", "Is a directory");
+  std::string why;
+  if (!os_create_temp(log_path, out.tmp, out.h, why)) {
+    out.tmp.clear();
+    fail_out(log_path, "create", why);
+  }
+  out.idest = 2;
+}
+
+void finish_output(sink& out) {
+  flush_sink(out);
+  std::string why;
+  os_file h = out.h;
+  out.h = -1;
+  if (!os_close(h, why))
+    fail_out(out.name, "write", why);
+  if (!os_replace(out.tmp, out.name, why))
+    fail_out(out.name, "write", why);
+  os_forget_temp();
+  out.tmp.clear();
+  out.idest = 0;
+}
+
+void discard_output(sink& out) {
+  std::string why;
+  if (out.h != -1)
+    os_close(out.h, why);
+  out.h = -1;
+  if (!out.tmp.empty())
+    os_remove(out.tmp);
+  os_forget_temp();
+  out.tmp.clear();
+  out.idest = 0;
+  out.ch.buf.clear();
 }

@@ -1,7 +1,5 @@
 #include "driver/paths.h"
 
-#include <sys/stat.h>
-
 std::string trim_blanks(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ')
@@ -25,9 +23,4 @@ std::string output_name(std::string_view path) {
   if (dot == std::string_view::npos || dot < namestart)
     return std::string(path) + "_fake.out";
   return std::string(path.substr(0, dot)) + "_fake.out";
-}
-
-bool file_exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }

@@ -12,5 +12,3 @@ std::string clean_typed_path(std::string_view line);
 // part after the last "/" or "\"), then "_fake.out"; with no dot there,
 // "_fake.out" is appended to the whole path.
 std::string output_name(std::string_view path);
-// True when path names something that exists and is not a directory.
-bool file_exists(const std::string& path);

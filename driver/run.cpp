@@ -2,35 +2,49 @@
 
 #include "driver/paths.h"
 #include "gaussian_log/freqblock.h"
+#include "gaussian_log/orientation.h"
 #include "gaussian_log/thermo.h"
 #include "model/fail.h"
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
-
-#include <cerrno>
-#include <unistd.h>
+#include "os/os.h"
 
 namespace {
 
 const char* const version = " 1.0  ";
 
-std::string version_line() { return "Version" + trim_blanks(version) +
-                                    ", release date: 2023-Jan-22, last update: 2023-Feb-18"; }
+std::string version_line() {
+  return "Version" + trim_blanks(version) + ", release date: 2023-Jan-22, last update: 2023-Feb-18";
+}
+
+// A free-format console line, written at once.
+void say(sink& con, std::string_view text) {
+  write_free(con.ch, text);
+  drain(con);
+}
 
 // One console line without its LF and without one CR before it; false at
 // the end of input with nothing read.
-bool read_console_line(std::string& line) {
-  line.clear();
-  char c;
+bool read_typed_line(typed_input& in, std::string& line) {
   for (;;) {
-    ssize_t n = read(0, &c, 1);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return !line.empty();
-    if (c == '\n')
+    size_t lf = in.pend.find('\n');
+    if (lf != std::string::npos) {
+      line.assign(in.pend, 0, lf);
+      in.pend.erase(0, lf + 1);
       break;
-    line += c;
+    }
+    char buf[4096];
+    std::string why;
+    long n = in.ended ? 0 : os_read_console(buf, sizeof buf, why);
+    if (n <= 0) {
+      in.ended = true;
+      if (in.pend.empty())
+        return false;
+      line.swap(in.pend);
+      in.pend.clear();
+      break;
+    }
+    in.pend.append(buf, static_cast<size_t>(n));
   }
   if (!line.empty() && line.back() == '\r')
     line.pop_back();
@@ -39,55 +53,55 @@ bool read_console_line(std::string& line) {
 
 } // namespace
 
-channel console_channel() {
-  channel con;
-  con.fd = 1;
-  con.lineflush = true;
-  con.name = "standard output";
-  return con;
-}
-
-int handle_cmdline(const cmdline& cl, channel& con) {
+int handle_cmdline(const cmdline& cl, sink& con) {
   if (!cl.error.empty()) {
-    std::string msg = "quorel: " + cl.error + "; see 'quorel --help'\r\n";
-    ssize_t n = write(2, msg.data(), msg.size());
-    (void)n;
+    std::string why;
+    os_write_console(2, "quorel: " + cl.error + "; see 'quorel --help'\r\n", why);
     return 2;
   }
   if (cl.help) {
-    con.buf += usage_text();
-    flush(con);
+    con.ch.buf += usage_text();
+    flush_sink(con);
     return 0;
   }
   if (cl.version) {
-    write_free(con, version_line());
+    say(con, version_line());
     return 0;
   }
   return -1;
 }
 
-void write_banner(channel& con) {
-  write_fields(con, "A", {" Quorel: Generate fake Gaussian output file based on Molden file "
-                          "containing vibrational information"});
-  write_free(con, version_line());
-  write_free(con);
+void write_banner(sink& con) {
+  write_fields(con.ch, "A", {" Quorel: Generate fake Gaussian output file based on Molden file "
+                             "containing vibrational information"});
+  say(con, version_line());
+  say(con, "");
 }
 
-std::string obtain_path(channel& con, const std::string& arg, bool& typed) {
+std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed) {
   std::string path = trim_blanks(arg);
   typed = path.empty();
   if (!typed)
     return path;
-  write_free(con, "Input path of Molden file, e.g. C:\\D4DJ.mol");
+  say(con, "Input path of Molden file, e.g. C:\\D4DJ.mol");
   std::string line;
   for (;;) {
-    if (!read_console_line(line))
+    if (!read_typed_line(in, line))
       fail("end of input while waiting for the path of the Molden file");
     path = clean_typed_path(line);
-    if (!path.empty() && file_exists(path))
+    if (!path.empty() && os_is_file(path))
       return path;
-    write_free(con, "Cannot find the file, input again!");
+    say(con, "Cannot find the file, input again!");
   }
+}
+
+void open_input(molden_file& f, const std::string& path) {
+  std::string why;
+  uint64_t size = 0;
+  std::FILE* fp = os_open_read(path, size, why);
+  if (!fp)
+    fail("cannot open " + quoted(path) + ": " + why);
+  open_molden(f, path, fp, size);
 }
 
 void write_opening_lines(channel& out, const options& opt) {
@@ -104,22 +118,77 @@ void write_opening_lines(channel& out, const options& opt) {
   write_fields(out, "A", {grad});
 }
 
-void convert(molden_file& f, model& m, channel& con, channel& out) {
+void convert(molden_file& f, model& m, sink& con, sink& out) {
+  convert_geometry(f, m, out);
+  say(con, "Loading/writting frequency analysis data...");
+  convert_vibrations(f, m, con, out);
+  write_frequencies(m, out);
+}
+
+void convert_geometry(molden_file& f, model& m, sink& out) {
   read_geometry_counts(f, m);
-  read_atoms(f, m, out);
-  write_free(con, "Loading/writting frequency analysis data...");
-  read_vibrations(f, m, con, out);
-  write_freq_block(out, m);
-  write_thermo(out, m.opt);
+  begin_atoms(f, m);
+  write_orientation_heading(out.ch, m.opt);
+  std::string rows; // the atom rows again, for the compatible layout
+  std::string* copy = m.opt.icompat ? &rows : nullptr;
+  int32_t iele = 0;
+  double x = 0, y = 0, z = 0; // as read; the coordinates are not kept
+  for (int32_t k = 1; k <= m.natm; ++k) {
+    read_atom(f, m, k, iele, x, y, z);
+    write_atom_row(out.ch, copy, m, k, iele, x, y, z);
+    drain(out);
+  }
+  write_orientation_closing(out.ch, m, rows);
+  drain(out);
 }
 
-void write_completion(channel& con, const std::string& log_path) {
-  write_fields(con, "/, A",
+void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
+  count_modes(f, m);
+  write_fields(con.ch, "\" Number of frequencies:\", I10", {m.nfreq});
+  drain(con);
+  if (read_modes(f, m) == 0)
+    say(con, "Note: [INT] field cannot be found, all intensities are set to zero");
+  write_free(out.ch);
+  drain(out);
+}
+
+void write_frequencies(const model& m, sink& out) {
+  write_freq_heading(out.ch);
+  std::vector<int32_t> sel = select_modes(m.freq);
+  int32_t nblock = count_blocks(static_cast<int32_t>(sel.size()));
+  for (int32_t b = 0; b < nblock; ++b) {
+    write_block_head(out.ch, m, sel, b);
+    for (int32_t a = 0; a < m.natm; ++a) {
+      write_block_row(out.ch, m, sel, b, a);
+      drain(out);
+    }
+  }
+  write_thermo(out.ch, m.opt);
+  drain(out);
+}
+
+void write_completion(sink& con, const std::string& log_path) {
+  write_fields(con.ch, "/, A",
                {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
+  drain(con);
 }
 
-void wait_enter(channel& con) {
-  write_free(con, "Press ENTER button to exit");
+void wait_enter(sink& con, typed_input& in) {
+  say(con, "Press ENTER button to exit");
   std::string line;
-  read_console_line(line);
+  read_typed_line(in, line);
+}
+
+void write_report(const std::string& msg) {
+  std::string out;
+  for (size_t beg = 0; beg <= msg.size();) {
+    size_t end = msg.find('\n', beg);
+    if (end == std::string::npos)
+      end = msg.size();
+    out.append(msg, beg, end - beg);
+    out += "\r\n";
+    beg = end + 1;
+  }
+  std::string why;
+  os_write_console(2, out, why);
 }

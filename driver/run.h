@@ -2,30 +2,47 @@
 #pragma once
 
 #include "driver/options.h"
+#include "driver/outfile.h"
 #include "gaussian_log/fields.h"
 #include "model/model.h"
 #include "molden/reader.h"
 
 #include <string>
 
-// The console: standard output, written at every line end.
-channel console_channel();
+// What is typed at the console, read a block at a time; pend holds what has
+// been read but not yet taken as a line.
+struct typed_input {
+  std::string pend;
+  bool ended = false;
+};
 
 // Prints the usage, the version, or the command-line error; gives the exit
 // status, or -1 when the run goes on.
-int handle_cmdline(const cmdline& cl, channel& con);
+int handle_cmdline(const cmdline& cl, sink& con);
 
 // The banner, the version line and a line holding one blank.
-void write_banner(channel& con);
+void write_banner(sink& con);
 // The Molden path: the argument, or asked for until an existing file is
 // named. typed tells which.
-std::string obtain_path(channel& con, const std::string& arg, bool& typed);
+std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed);
+// Opens the Molden file; a failure ends the run.
+void open_input(molden_file& f, const std::string& path);
 // The lines that open the output file.
 void write_opening_lines(channel& out, const options& opt);
 // Reads the whole Molden file and writes everything after the opening
-// lines.
-void convert(molden_file& f, model& m, channel& con, channel& out);
+// lines: the three steps below, with a progress line after the first.
+void convert(molden_file& f, model& m, sink& con, sink& out);
+// The geometry and the orientation block: each atom's row is written as
+// soon as its line is read.
+void convert_geometry(molden_file& f, model& m, sink& out);
+// The vibrational data: the mode count and, without [INT], a note on the
+// console; the line that ends the orientation block.
+void convert_vibrations(molden_file& f, model& m, sink& con, sink& out);
+// The frequency block and the trailer.
+void write_frequencies(const model& m, sink& out);
 // Where the output went.
-void write_completion(channel& con, const std::string& log_path);
+void write_completion(sink& con, const std::string& log_path);
 // Waits for ENTER; the end of input does as well.
-void wait_enter(channel& con);
+void wait_enter(sink& con, typed_input& in);
+// The report of a failed run on standard error, each line ended by CR LF.
+void write_report(const std::string& msg);

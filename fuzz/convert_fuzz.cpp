@@ -1,7 +1,7 @@
 // Fuzz target: the fuzzer's bytes as the Molden file, through the whole
 // conversion, once in the plain layout and, when that succeeds, once more in
 // the compatible layout with km/mol intensities. Console and output go to
-// sinks that drop what they are given; a failed read ends in run_failure.
+// sinks that drop what they are given; a failed read ends in run_error.
 #include "driver/run.h"
 #include "model/fail.h"
 #include "molden/reader.h"
@@ -12,21 +12,19 @@
 namespace {
 
 bool run_once(const uint8_t* data, size_t size, const options& opt) {
-  channel con;
-  con.discard = true;
-  con.lineflush = true;
-  channel out;
-  out.discard = true;
+  sink con, out;
+  con.idest = 3;
+  out.idest = 3;
   molden_file f;
   open_molden_mem(f, "fuzz.molden", reinterpret_cast<const char*>(data), size);
   model m;
   m.opt = opt;
   bool ok = true;
   try {
-    write_opening_lines(out, opt);
+    write_opening_lines(out.ch, opt);
     convert(f, m, con, out);
-    flush(out);
-  } catch (const run_failure&) {
+    flush_sink(out);
+  } catch (const run_error&) {
     ok = false;
   }
   close_molden(f);
@@ -36,7 +34,6 @@ bool run_once(const uint8_t* data, size_t size, const options& opt) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fail_throws = true;
   options plain;
   if (run_once(data, size, plain)) {
     options compat;

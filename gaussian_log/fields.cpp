@@ -1,12 +1,8 @@
 #include "gaussian_log/fields.h"
 
-#include "model/fail.h"
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -66,18 +62,9 @@ char* fmt_i_at(char* p, int w, int64_t v) {
 }
 
 void fmt_i(std::string& out, int w, int64_t v) {
-  if (w >= 0 && w <= 64) {
-    char tmp[64];
-    out.append(tmp, static_cast<size_t>(fmt_i_at(tmp, w, v) - tmp));
-    return;
-  }
-  char tmp[24];
-  auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
-  size_t len = static_cast<size_t>(res.ptr - tmp);
-  if (len > static_cast<size_t>(w))
-    return stars(out, w);
-  out.append(static_cast<size_t>(w) - len, ' ');
-  out.append(tmp, len);
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(w));
+  fmt_i_at(&out[at], w, v);
 }
 
 void fmt_f_exact(std::string& out, int w, int d, double v) {
@@ -92,7 +79,7 @@ void fmt_f_exact(std::string& out, int w, int d, double v) {
   char tmp[512];
   auto res = std::to_chars(tmp, tmp + sizeof tmp - 1, a, std::chars_format::fixed, d);
   char* end = res.ptr;
-  if (d == 0)
+  if (d == 0) // F5.0 of 3 is "   3."
     *end++ = '.';
   bool zeroint = tmp[0] == '0';
   place_f(out, w, neg, tmp, static_cast<size_t>(end - tmp), zeroint && d > 0);
@@ -106,21 +93,34 @@ char* fmt_f_exact_at(char* p, int w, int d, double v) {
 }
 
 void fmt_f(std::string& out, int w, int d, double v) {
-  if (w >= 0 && w <= 64) {
-    char tmp[64];
-    out.append(tmp, static_cast<size_t>(fmt_f_at(tmp, w, d, v) - tmp));
-    return;
-  }
-  fmt_f_exact(out, w, d, v);
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(w));
+  fmt_f_at(&out[at], w, d, v);
+}
+
+void put_i(channel& ch, int w, int64_t v) {
+  fmt_i(ch.buf, w, v);
+  ch.open = true;
+}
+
+void put_f(channel& ch, int w, int d, double v) {
+  fmt_f(ch.buf, w, d, v);
+  ch.open = true;
+}
+
+void put_x(channel& ch, int n) {
+  ch.buf.append(static_cast<size_t>(n), ' ');
+  ch.open = true;
+}
+
+void put_a(channel& ch, std::string_view t) {
+  ch.buf.append(t);
+  ch.open = true;
 }
 
 void end_line(channel& ch) {
   ch.buf += "\r\n";
   ch.open = false;
-  if (ch.lineflush)
-    flush(ch);
-  else
-    maybe_flush(ch);
 }
 
 void write_free(channel& ch, std::string_view text) {
@@ -156,7 +156,10 @@ void write_fields(channel& ch, std::string_view layout, std::initializer_list<fv
     if (c == ' ' || c == ',') {
       ++i;
     } else if (c == '"') {
+      // A literal without its closing mark runs to the end of the layout.
       size_t end = layout.find('"', i + 1);
+      if (end == std::string_view::npos)
+        end = layout.size();
       put_a(ch, layout.substr(i + 1, end - i - 1));
       i = end + 1;
     } else if (c == '/') {
@@ -169,6 +172,8 @@ void write_fields(channel& ch, std::string_view layout, std::initializer_list<fv
       ++i;
     } else {
       int k = read_num(layout, i); // repeat count, or the n of nX
+      if (i == layout.size())
+        break; // a count with no field after it
       char kind = layout[i++];
       if (kind == 'X') {
         put_x(ch, k);
@@ -197,35 +202,4 @@ void write_fields(channel& ch, std::string_view layout, std::initializer_list<fv
   ch.open = true;
   if (advancing)
     end_line(ch);
-}
-
-bool try_flush(channel& ch) {
-  if (ch.fd < 0 || ch.discard) {
-    if (ch.discard)
-      ch.buf.clear();
-    return true;
-  }
-  size_t done = 0;
-  while (done < ch.buf.size()) {
-    ssize_t n = write(ch.fd, ch.buf.data() + done, ch.buf.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      if (n == 0)
-        errno = EIO;
-      ch.buf.erase(0, done);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ch.buf.clear();
-  return true;
-}
-
-void flush(channel& ch) {
-  if (!try_flush(ch)) {
-    int err = errno;
-    ch.buf.clear();
-    fail("cannot write " + quoted(ch.name) + ": " + std::strerror(err));
-  }
 }

@@ -1,3 +1,5 @@
+// The frequency block: the heading, then the written modes in blocks of
+// three, each block its lines of values and one row per atom.
 #pragma once
 
 #include "gaussian_log/fields.h"
@@ -9,6 +11,13 @@
 // The positions (from 0) of the modes that are written: every mode whose
 // frequency is not zero (-0.0 is zero, NaN is not), in list order.
 std::vector<int32_t> select_modes(const std::vector<double>& freq);
+// The count of blocks of three for nvib written modes.
+int32_t count_blocks(int32_t nvib);
 
-// The frequency heading and the modes in blocks of three.
-void write_freq_block(channel& out, const model& m);
+// The four heading lines.
+void write_freq_heading(channel& out);
+// The lines of block b (from 0) of the modes sel before its atom rows.
+void write_block_head(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b);
+// Atom a's row (from 0) of block b.
+void write_block_row(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b,
+                     int32_t a);

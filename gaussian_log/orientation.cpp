@@ -37,8 +37,9 @@ void write_orientation_heading(channel& out, const options& opt) {
   write_table_heading(out, opt.icompat ? "Input orientation:" : "Standard orientation:");
 }
 
-void write_atom_row(channel& out, std::string* copy, int32_t k, int32_t iele, double x, double y,
-                    double z, double scale) {
+void write_atom_row(channel& out, std::string* copy, const model& m, int32_t k, int32_t iele,
+                    double x, double y, double z) {
+  double scale = m.iangs ? 1.0 : b2a;
   write_row(out, copy, k, iele, x * scale, y * scale, z * scale);
 }
 
@@ -58,7 +59,6 @@ void write_orientation_closing(channel& out, const model& m, const std::string& 
   if (m.opt.icompat) {
     write_table_heading(out, "Standard orientation:");
     out.buf += rows;
-    maybe_flush(out);
     write_free(out, dashes);
   }
   write_free(out);

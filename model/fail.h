@@ -1,29 +1,15 @@
-// Ending a run that cannot go on: one report on stderr, the unfinished output
-// removed, exit status 1.
+// A run that cannot go on: fail() throws run_error with the report, and the
+// main routine catches it once, cleans up, prints the report and exits 1.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-struct channel;
-
-// Reports msg (one or more lines, without line ends) and ends the run. When
-// fail_throws is set (fuzzing, unit tests), throws run_failure instead of
-// exiting, after the same clean-up.
-[[noreturn]] void fail(std::string_view msg);
-
-struct run_failure {
-  std::string msg;
+struct run_error {
+  std::string msg; // one or more lines, without line ends
 };
-extern bool fail_throws;
 
-// The temporary output file to remove if the run stops early (empty: none).
-void fail_set_tmpfile(const std::string& path);
-// The console, flushed before a report so that stdout stays in order.
-void fail_set_console(channel* con);
-// Installs handlers that remove the temporary file on SIGINT, SIGTERM and
-// SIGHUP, and makes a file-size limit a write error instead of a kill.
-void fail_install_signals();
+[[noreturn]] void fail(std::string msg);
 
 // Text quoted for a report: at most 60 characters, other than printable
 // ASCII shown as \xNN.

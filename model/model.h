@@ -15,6 +15,7 @@ struct model {
   int32_t natm = 0;               // atom lines of [Atoms] (or [FR-COORD])
   std::vector<int32_t> atmeleidx; // atomic number of atom k at index k-1
   int32_t ifrcoord = 0;           // 1: the geometry is read from [FR-COORD]
+  int32_t iangs = 0;              // 1: the coordinates are in Angstrom, else Bohr
   int32_t ipbc = 0;               // 1 when the file has a [Cell] section
   double cellv1[3] = {0, 0, 0};
   double cellv2[3] = {0, 0, 0};

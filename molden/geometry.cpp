@@ -1,6 +1,5 @@
 #include "molden/geometry.h"
 
-#include "gaussian_log/orientation.h"
 #include "model/fail.h"
 #include "molden/elements.h"
 #include "molden/text.h"
@@ -54,14 +53,7 @@ void read_geometry_counts(molden_file& f, model& m) {
 
   // Every line up to the next one with "[" in its first 200 columns is an
   // atom, except blank ones.
-  int64_t n = 0;
-  for (;;) {
-    std::string_view line = read_line(f, rdctx{"counting the lines", 0, section(m)});
-    if (has_char200(line, '['))
-      break;
-    if (!is_blank(line))
-      ++n;
-  }
+  int64_t n = count_records(f, section(m));
   if (n > std::numeric_limits<int32_t>::max())
     fail(f.path + ": too many atom lines in " + section(m));
   m.natm = static_cast<int32_t>(n);
@@ -76,40 +68,36 @@ void read_geometry_counts(molden_file& f, model& m) {
   }
 }
 
-void read_atoms(molden_file& f, model& m, channel& out) {
+void begin_atoms(molden_file& f, model& m) {
   int32_t ifound = 0;
   loclabel(f, section(m), ifound, 1);
   std::string_view label = skip_record(f, rdctx{"reading the label line", 0, section(m)});
   // [FR-COORD] is always in Bohr.
-  double scale = !m.ifrcoord && angstrom_label(label) ? 1.0 : b2a;
+  m.iangs = !m.ifrcoord && angstrom_label(label) ? 1 : 0;
+}
 
-  write_orientation_heading(out, m.opt);
-  std::string rows; // the atom rows again, for the compatible layout
-  std::string* copy = m.opt.icompat ? &rows : nullptr;
-  std::string c200tmp, symbol;
-  int32_t iele = 0;
-  double x = 0, y = 0, z = 0;
-  for (int32_t k = 1; k <= m.natm; ++k) {
-    ffread r;
-    if (m.ifrcoord) {
-      ff_begin(r, f, rdctx{"atom", k, "[FR-COORD]"}, 4);
-      if (ff_text(r, symbol, 200, "element symbol")) {
-        iele = element_number(symbol);
-        if (iele < 0)
-          fail(f.path + ":" + std::to_string(f.lineno) + ": unknown element symbol " +
-               quoted(symbol) + " (atom " + std::to_string(k) + " in [FR-COORD])");
-      }
-    } else {
-      ff_begin(r, f, rdctx{"atom", k, "[Atoms]"}, 6);
-      ff_text(r, c200tmp, 200, "element label");
-      ff_text(r, c200tmp, 200, "serial number");
-      ff_int(r, iele, "atomic number");
+void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, double& y,
+               double& z) {
+  ffread r;
+  if (m.ifrcoord) {
+    std::string symbol;
+    ff_begin(r, f, rdctx{"atom", k, "[FR-COORD]"}, 4);
+    if (ff_text(r, symbol, 200, "element symbol")) {
+      iele = element_number(symbol);
+      if (iele < 0)
+        fail(f.path + ":" + std::to_string(f.lineno) + ": unknown element symbol " +
+             quoted(symbol) + " (atom " + std::to_string(k) + " in [FR-COORD])");
     }
-    ff_real(r, x, "x coordinate");
-    ff_real(r, y, "y coordinate");
-    ff_real(r, z, "z coordinate");
-    m.atmeleidx[static_cast<size_t>(k - 1)] = iele;
-    write_atom_row(out, copy, k, iele, x, y, z, scale);
+  } else {
+    // The element label and the serial number are read as text and not used.
+    std::string c200tmp;
+    ff_begin(r, f, rdctx{"atom", k, "[Atoms]"}, 6);
+    ff_text(r, c200tmp, 200, "element label");
+    ff_text(r, c200tmp, 200, "serial number");
+    ff_int(r, iele, "atomic number");
   }
-  write_orientation_closing(out, m, rows);
+  ff_real(r, x, "x coordinate");
+  ff_real(r, y, "y coordinate");
+  ff_real(r, z, "z coordinate");
+  m.atmeleidx[static_cast<size_t>(k - 1)] = iele;
 }

@@ -124,14 +124,6 @@ bool parse_int(std::string_view tok, int32_t& out) {
   return res.ec == std::errc() && res.ptr == tok.data() + tok.size();
 }
 
-bool parse_real_exact(std::string_view tok, double& out) {
-  realform f = scan_real(tok);
-  if (!f.ok)
-    return false;
-  out = f.special ? f.value : convert_general(tok, f);
-  return true;
-}
-
 bool parse_real(std::string_view tok, double& out) {
   realform f = scan_real(tok);
   if (!f.ok)
@@ -153,47 +145,7 @@ bool parse_real(std::string_view tok, double& out) {
   return true;
 }
 
-namespace {
-
-const uint64_t p10i[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-
-// The digits at the front of the 8 bytes at p, at most max of them: gives
-// their count and sets val to their value. Little-endian words only.
-inline size_t digits8(const char* p, size_t max, uint64_t& val) {
-  uint64_t x;
-  std::memcpy(&x, p, 8);
-  // In x - '0' a digit byte is 0..9 and in x + 0x46 it stays below 0x80;
-  // every other byte sets a high bit in one of them. Borrows and carries
-  // run only towards later bytes, past the first that is not a digit.
-  uint64_t a = x - 0x3030303030303030ULL;
-  uint64_t high = (a | (x + 0x4646464646464646ULL)) & 0x8080808080808080ULL;
-  size_t n = 8;
-  if (high != 0) {
-    // The lowest high bit is bit 8n+7; the multiply moves byte 7-n of the
-    // constant, whose value is n, to the top.
-    uint64_t low = (high & (0 - high)) >> 7;
-    n = static_cast<size_t>((low * 0x0001020304050607ULL) >> 56);
-  }
-  if (n > max)
-    n = max;
-  if (n == 0) {
-    val = 0;
-    return 0;
-  }
-  // The first digit is the lowest byte. Shifting left puts zeros in front
-  // of the n digits; then pairs, fours and eights combine.
-  a <<= 8 * (8 - n);
-  a = a * 10 + (a >> 8);
-  a = (((a & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
-       (((a >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
-      32;
-  val = a;
-  return n;
-}
-
-} // namespace
-
-size_t scan_fixed(const char* p, const char* end, double& out, const char* readable) {
+size_t scan_fixed(const char* p, const char* end, double& out) {
   // With at most 15 digits the digits are an exact double and the divisor
   // is one of p10, so this is parse_real's short route step for step.
   const char* s = p;
@@ -210,19 +162,8 @@ size_t scan_fixed(const char* p, const char* end, double& out, const char* reada
   size_t nfrac = 0;
   if (p < end && *p == '.') {
     const char* f0 = ++p;
-    // The decimals: up to 8 in one word when the bytes are there to read.
-    if (little_endian() && readable && readable >= end && readable - p >= 8) {
-      uint64_t v;
-      size_t n = digits8(p, static_cast<size_t>(end - p), v);
-      m = m * p10i[n] + v;
-      p += n;
-      if (n == 8)
-        while (p < end && isdig(*p))
-          m = m * 10 + static_cast<uint64_t>(*p++ - '0');
-    } else {
-      while (p < end && isdig(*p))
-        m = m * 10 + static_cast<uint64_t>(*p++ - '0');
-    }
+    while (p < end && isdig(*p))
+      m = m * 10 + static_cast<uint64_t>(*p++ - '0');
     nfrac = static_cast<size_t>(p - f0);
     nd += nfrac;
   }

@@ -15,14 +15,9 @@ bool parse_int(std::string_view tok, int32_t& out);
 // sign, too small gives zero.
 bool parse_real(std::string_view tok, double& out);
 
-// The same by the general route alone (std::from_chars); parse_real takes a
-// short exact route for the common fixed-point forms.
-bool parse_real_exact(std::string_view tok, double& out);
-
 // The common fixed-point form read straight from text: [+-] digits [. digits]
 // or [+-] . digits, 15 digits at most. Gives the count of bytes it takes from
 // p, or 0 when the text does not begin with that form; the value is then the
 // one parse_real gives for those bytes. Whatever follows is left to the
-// caller: only when it ends the value is the value complete. Bytes up to
-// readable (when past end) may be read, to take digits a word at a time.
-size_t scan_fixed(const char* p, const char* end, double& out, const char* readable = nullptr);
+// caller: only when it ends the value is the value complete.
+size_t scan_fixed(const char* p, const char* end, double& out);

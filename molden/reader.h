@@ -5,25 +5,24 @@
 // failed reads name the file and the line reached.
 #pragma once
 
+#include "molden/seen.h"
+
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A line with '[' in its first 200 columns, as a label search saw it.
-struct seen_line {
-  uint64_t off; // where the line begins in the file
-  long lineno;
-  std::string head; // its first 200 columns
-};
+// The read buffer grows by this much at a time.
+constexpr size_t molden_chunk = 1 << 20;
 
 struct molden_file {
   std::string path;
-  int fd = -1;                 // the open file, or -1 when reading mem
+  std::FILE* fp = nullptr;     // the open file, or null when reading mem
   const char* mem = nullptr;   // an in-memory file (fuzzing, tests)
   size_t memsize = 0;
   size_t mempos = 0;
-  uint64_t size = 0;           // bytes in the file, as far as known
+  uint64_t size = 0;           // bytes in the file; 0 when not known
   std::vector<char> buf;       // a window of the file holding the current line
   size_t len = 0;              // bytes of buf in use
   size_t cur = 0;              // next unread byte in buf
@@ -31,17 +30,12 @@ struct molden_file {
   bool eof = false;            // nothing is left to read into buf
   long lineno = 0;             // number of the line last returned
   uint64_t base = 0;           // where buf[0] is in the file
-  // What label searches have passed over, from the first line up to the
-  // line beginning at seen_off (seen_lines lines): every line there that can
-  // hold a label. A search from the first line looks here first and reads
-  // on only from seen_off.
-  std::vector<seen_line> seen;
-  uint64_t seen_off = 0;
-  long seen_lines = 0;
+  seen_lines seen;             // what label searches have passed over
 };
 
-// Opens path for reading; a failure ends the run with a report.
-void open_molden(molden_file& f, const std::string& path);
+// Reads the open file fp (size bytes, 0 when not known), which f closes;
+// path is for reports.
+void open_molden(molden_file& f, const std::string& path, std::FILE* fp, uint64_t size);
 // Reads from size bytes at mem, which must outlive f; path is for reports.
 void open_molden_mem(molden_file& f, const std::string& path, const char* mem, size_t size);
 void close_molden(molden_file& f);
@@ -56,8 +50,12 @@ void step_back(molden_file& f);
 // Looks for label in the first 200 columns of each line, from the first line
 // when irewind is 1, else from where the file stands. Found: ifound = 1 and
 // the file stands on that line. Not found: ifound = 0 and the file stays at
-// its end.
+// its end. A search from the first line starts from what earlier searches
+// have seen (molden/seen.h).
 void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind);
+// The same search reading every line, without what was seen: the reference
+// that loclabel must agree with.
+void loclabel_plain(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind);
 
 // What a read is for, named in reports: "atom 3 of [Atoms]" (unit, idx,
 // section) or "the label line of [Atoms]" (idx 0).
@@ -78,6 +76,10 @@ struct rdctx {
 std::string_view read_line(molden_file& f, const rdctx& ctx);
 // A free-format read with no items: passes over one line and returns it.
 std::string_view skip_record(molden_file& f, const rdctx& ctx);
+// The lines of a section, from the line after its label line up to the next
+// line with '[' in its first 200 columns (which is read too), not counting
+// blank ones. The end of the file before such a line ends the run.
+int64_t count_records(molden_file& f, const char* section);
 
 // One free-format read in progress. ff_begin takes its first line; each
 // item call takes the next value, going on over further lines as needed.

@@ -1,8 +1,6 @@
 // Small text helpers shared by the Molden readers.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 inline char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -15,12 +13,4 @@ inline bool same_nocase(std::string_view a, std::string_view b) {
     if (lower_ascii(a[i]) != lower_ascii(b[i]))
       return false;
   return true;
-}
-
-// The word-at-a-time scans read bytes in little-endian order.
-inline bool little_endian() {
-  const uint16_t one = 1;
-  unsigned char low;
-  std::memcpy(&low, &one, 1);
-  return low == 1;
 }

@@ -8,23 +8,6 @@
 
 namespace {
 
-int32_t count_modes(molden_file& f) {
-  int32_t ifound = 0;
-  loclabel(f, "[FREQ]", ifound, 1);
-  skip_record(f, rdctx{"reading the label line", 0, "[FREQ]"});
-  int64_t n = 0;
-  for (;;) {
-    std::string_view line = read_line(f, rdctx{"counting the lines", 0, "[FREQ]"});
-    if (has_char200(line, '['))
-      break;
-    if (!is_blank(line))
-      ++n;
-  }
-  if (n > std::numeric_limits<int32_t>::max())
-    fail(f.path + ": too many lines in [FREQ]");
-  return static_cast<int32_t>(n);
-}
-
 // With the file on the label line of a section: the first value of each of
 // its next v.size() lines, the rest of each line passed over.
 void read_column(molden_file& f, const char* label, const char* item, std::vector<double>& v) {
@@ -36,7 +19,7 @@ void read_column(molden_file& f, const char* label, const char* item, std::vecto
   }
 }
 
-void read_modes(molden_file& f, model& m) {
+void read_normal_coordinates(molden_file& f, model& m) {
   int32_t ifound = 0;
   loclabel(f, "[FR-NORM-COORD]", ifound, 1);
   skip_record(f, rdctx{"reading the label line", 0, "[FR-NORM-COORD]"});
@@ -69,25 +52,30 @@ void read_modes(molden_file& f, model& m) {
 
 } // namespace
 
-void read_vibrations(molden_file& f, model& m, channel& con, channel& out) {
-  m.nfreq = count_modes(f);
-  write_fields(con, "\" Number of frequencies:\", I10", {m.nfreq});
+void count_modes(molden_file& f, model& m) {
+  int32_t ifound = 0;
+  loclabel(f, "[FREQ]", ifound, 1);
+  skip_record(f, rdctx{"reading the label line", 0, "[FREQ]"});
+  int64_t n = count_records(f, "[FREQ]");
+  if (n > std::numeric_limits<int32_t>::max())
+    fail(f.path + ": too many lines in [FREQ]");
+  m.nfreq = static_cast<int32_t>(n);
+}
 
+int32_t read_modes(molden_file& f, model& m) {
   m.freq.assign(static_cast<size_t>(m.nfreq), 0.0);
   m.IR.assign(static_cast<size_t>(m.nfreq), 0.0);
   int32_t ifound = 0;
   loclabel(f, "[FREQ]", ifound, 1);
   read_column(f, "[FREQ]", "frequency", m.freq);
-  read_modes(f, m);
+  read_normal_coordinates(f, m);
 
   loclabel(f, "[INT]", ifound, 1);
-  if (ifound == 0) {
-    write_free(con, "Note: [INT] field cannot be found, all intensities are set to zero");
-  } else {
-    read_column(f, "[INT]", "intensity", m.IR);
-    if (!m.opt.iintkm)
-      for (double& v : m.IR)
-        v *= au2kmmol;
-  }
-  write_free(out);
+  if (ifound == 0)
+    return 0;
+  read_column(f, "[INT]", "intensity", m.IR);
+  if (!m.opt.iintkm)
+    for (double& v : m.IR)
+      v *= au2kmmol;
+  return 1;
 }

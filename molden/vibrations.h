@@ -1,14 +1,16 @@
 // The vibrational data: frequencies, normal modes, IR intensities.
 #pragma once
 
-#include "gaussian_log/fields.h"
 #include "model/model.h"
 #include "molden/reader.h"
+
+#include <cstdint>
 
 // The factor from the atomic units of [INT] to km/mol.
 constexpr double au2kmmol = 974.85541;
 
-// Reads [FREQ], [FR-NORM-COORD] and [INT] into m, reports the mode count on
-// the console and ends the orientation block of out with a line holding one
-// blank.
-void read_vibrations(molden_file& f, model& m, channel& con, channel& out);
+// Counts the lines of [FREQ]: nfreq.
+void count_modes(molden_file& f, model& m);
+// Reads [FREQ], [FR-NORM-COORD] and [INT] into m. Gives 0 when the file has
+// no [INT] section (every intensity is then zero), else 1.
+int32_t read_modes(molden_file& f, model& m);

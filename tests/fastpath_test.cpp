@@ -131,7 +131,7 @@ TEST(ScanFixed, CasesByForm) {
     EXPECT_EQ(n, c.want) << t;
     if (n > 0) {
       double want = 0;
-      ASSERT_TRUE(parse_real_exact(t.substr(0, n), want)) << t;
+      ASSERT_TRUE(real_reference(t.substr(0, n), want)) << t;
       EXPECT_TRUE(same(v, want)) << t;
     }
   }
@@ -151,23 +151,17 @@ TEST(ScanFixed, AgreesWithExactOnRandomTokens) {
     size_t n = scan_fixed(t.data(), t.data() + t.size(), v);
     if (nd == 0 || nd > 15) {
       ASSERT_EQ(n, 0u) << t;
-      std::string padded = t + "12345678 9";
-      ASSERT_EQ(scan_fixed(padded.data(), padded.data() + t.size(), v,
-                           padded.data() + padded.size()),
-                0u)
-          << t;
       continue;
     }
     ASSERT_EQ(n, t.size()) << t;
-    ASSERT_TRUE(parse_real_exact(t, want)) << t;
+    ASSERT_TRUE(real_reference(t, want)) << t;
     ASSERT_TRUE(same(v, want)) << t;
     ++taken;
-    // Again with readable bytes after the end, as the reader gives them:
-    // digits there must not be taken.
+    // Again with digits after the end, as the bytes after a line's end in
+    // the read buffer may be: they must not be taken.
     std::string padded = t + digits(g, static_cast<int>(g() % 12)) + ". 7";
     double w = 0;
-    size_t m = scan_fixed(padded.data(), padded.data() + t.size(), w,
-                          padded.data() + padded.size());
+    size_t m = scan_fixed(padded.data(), padded.data() + t.size(), w);
     ASSERT_EQ(m, t.size()) << t;
     ASSERT_TRUE(same(w, want)) << t;
   }
@@ -179,7 +173,7 @@ TEST(ParseReal, AgreesWithExactOnRandomTokens) {
   for (long i = 0; i < count(1000000); ++i) {
     std::string t = any_token(g);
     double a = 0, b = 0;
-    bool oka = parse_real(t, a), okb = parse_real_exact(t, b);
+    bool oka = parse_real(t, a), okb = real_reference(t, b);
     ASSERT_EQ(oka, okb) << t;
     if (oka) {
       ASSERT_TRUE(same(a, b)) << t;
@@ -216,7 +210,7 @@ TEST(FreeFormatFastRoute, RandomLinesAgreeWithTokenConversion) {
         double v;
         do
           t = any_token(g);
-        while (!parse_real_exact(t, v) || t.find_first_of(", ") != std::string::npos);
+        while (!real_reference(t, v) || t.find_first_of(", ") != std::string::npos);
         want.push_back(v);
         text += t;
         if (k + 1 < nv)
@@ -234,9 +228,10 @@ TEST(FreeFormatFastRoute, RandomLinesAgreeWithTokenConversion) {
 }
 
 TEST(FreeFormatFastRoute, LineEndsAgainstStaleBufferBytes) {
-  // The fast route reads whole words, past the end of a line into the
-  // buffer's spare bytes. After the buffer has been refilled those hold
-  // old bytes (digits, blanks); a last line without LF ends right there.
+  // The fast route looks at the byte after a value, which for the last
+  // value of a line is the buffer's byte past the line's end. After the
+  // buffer has been refilled that holds an old byte (a digit, a blank); a
+  // last line without LF ends right there.
   struct lc {
     const char* filler; // repeated past the first refill
     const char* last;   // the last line, without LF
@@ -252,7 +247,7 @@ TEST(FreeFormatFastRoute, LineEndsAgainstStaleBufferBytes) {
   for (const lc& c : cases) {
     std::string text;
     long nfill = 0;
-    while (text.size() < (3u << 19)) {
+    while (text.size() < molden_chunk + molden_chunk / 2) {
       text += c.filler;
       ++nfill;
     }
@@ -414,27 +409,11 @@ TEST(FmtI, AgreesWithToChars) {
 
 namespace {
 
-// The label search line by line, as a reference for loclabel's search of
-// whole buffers.
-void loclabel_lines(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
-  if (irewind == 1)
-    rewind_molden(f);
-  std::string_view line;
-  while (next_line(f, line)) {
-    if (line.substr(0, 200).find(label) != std::string_view::npos) {
-      step_back(f);
-      ifound = 1;
-      return;
-    }
-  }
-  ifound = 0;
-}
-
 TEST(LabelSearch, AgreesWithLineByLineSearch) {
-  // Files of a few MiB (the read buffer is 1 MiB) with labels at random
-  // lines and columns, around column 200, across buffer refills, in long
-  // lines, with CR LF ends and without a final LF; several searches in a
-  // row, with and without rewinding.
+  // Files of a few read buffers with labels at random lines and columns,
+  // around column 200, across buffer refills, in long lines, with CR LF ends
+  // and without a final LF; several searches in a row, with and without
+  // rewinding.
   // Searches from the first line use what earlier searches saw: they must
   // give the same as reading again, also past the cap on the lines noted
   // (a round with thousands of '[' lines) and for a label without '['.
@@ -443,7 +422,7 @@ TEST(LabelSearch, AgreesWithLineByLineSearch) {
   int rounds = FASTPATH_SCALE > 1 ? 5 : 12;
   for (int round = 0; round < rounds; ++round) {
     std::string text;
-    size_t target = (1u << 20) * (1 + g() % 3) + g() % 5000;
+    size_t target = molden_chunk * (1 + g() % 3) + g() % 5000;
     while (text.size() < target) {
       int kind = static_cast<int>(g() % 200);
       // Round 1: short lines, half of them with a '[', and labels only
@@ -473,7 +452,7 @@ TEST(LabelSearch, AgreesWithLineByLineSearch) {
       const char* label = labels[g() % 4];
       int32_t rew = g() % 3 == 0 ? 1 : 0, fa = -1, fb = -1;
       loclabel(a, label, fa, rew);
-      loclabel_lines(b, label, fb, rew);
+      loclabel_plain(b, label, fb, rew);
       ASSERT_EQ(fa, fb) << "round " << round << " search " << s;
       ASSERT_EQ(a.lineno, b.lineno) << "round " << round << " search " << s;
       std::string_view la, lb;

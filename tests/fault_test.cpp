@@ -309,16 +309,13 @@ TEST(Outputs, UnwritablePlacesEndCleanly) {
   EXPECT_FALSE(has_tmp(d.path));
   EXPECT_EQ(list_dir(d.path).size(), 3u); // t.molden, t_fake.out/, the long input
 
-  fail_throws = true;
-  channel out;
-  std::string tmp;
+  sink out;
   std::string msg;
   try {
-    create_output(out, d.path + "/missing/t_fake.out", tmp);
-  } catch (const run_failure& e) {
+    create_output(out, d.path + "/missing/t_fake.out");
+  } catch (const run_error& e) {
     msg = e.msg;
   }
-  fail_throws = false;
   EXPECT_NE(msg.find("No such file or directory"), std::string::npos) << msg;
   EXPECT_FALSE(exists(d.path + "/missing"));
   // The signals held back while the temporary file is created are let

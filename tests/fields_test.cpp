@@ -44,6 +44,13 @@ const fcase fcases[] = {
     {20, 9, 0.0, "         0.000000000"},
     {10, 3, 298.15, "   298.150"},
     {10, 5, 1.0, "   1.00000"},
+    // No decimals: the point stays, as in Fortran.
+    {5, 0, 3.0, "   3."},
+    {5, 0, -2.5, "  -2."}, // halfway: even digit
+    {5, 0, 3.5, "   4."},
+    {2, 0, 12.0, "**"},
+    // Wider than any field the program writes.
+    {70, 3, -1.5, "                                                                -1.500"},
 };
 
 // Both routes of the F field give the expected bytes.
@@ -202,6 +209,11 @@ TEST(Layouts, FieldsOfTheProgramsLayouts) {
        {0},
        " Electronic energy=                                      0.000000\r\n"},
       {"22X, \"A\"", {}, "                      A\r\n"},
+      // A literal without its closing mark runs to the end; a count with
+      // no field after it ends the layout.
+      {"\" Open, I5", {1}, " Open, I5\r\n"},
+      {"I3, 2", {7}, "  7\r\n"},
+      {"I70", {-12}, "                                                                   -12\r\n"},
   };
   for (const lcase& c : cases) {
     channel ch = mem();

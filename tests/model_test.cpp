@@ -2,6 +2,7 @@
 // selection, the output name and the trailer.
 #include "driver/options.h"
 #include "driver/paths.h"
+#include "driver/run.h"
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/thermo.h"
 #include "molden/elements.h"
@@ -24,10 +25,9 @@ struct geo {
 geo read_geometry(const std::string& text) {
   geo g;
   molden_file f = mem_file(text);
-  channel out;
-  read_geometry_counts(f, g.m);
-  read_atoms(f, g.m, out);
-  g.out = out.buf;
+  sink out;
+  convert_geometry(f, g.m, out);
+  g.out = out.ch.buf;
   return g;
 }
 
@@ -152,11 +152,11 @@ model read_vib(const std::string& text, int32_t natm, std::string* console = nul
   model m;
   m.natm = natm;
   molden_file f = mem_file(text);
-  channel con, out;
-  read_vibrations(f, m, con, out);
-  EXPECT_EQ(out.buf, " \r\n");
+  sink con, out;
+  convert_vibrations(f, m, con, out);
+  EXPECT_EQ(out.ch.buf, " \r\n");
   if (console)
-    *console = con.buf;
+    *console = con.ch.buf;
   return m;
 }
 
@@ -288,7 +288,7 @@ TEST(Options, CommandLines) {
   };
   for (const auto& c : cases) {
     cmdline cl;
-    bool ok = parse_cmdline(static_cast<int>(c.args.size()), c.args.data(), cl);
+    bool ok = parse_cmdline(std::vector<std::string>(c.args.begin() + 1, c.args.end()), cl);
     std::string what = c.args.size() > 1 ? c.args[1] : "(none)";
     EXPECT_EQ(ok, c.ok) << what;
     if (!ok) {

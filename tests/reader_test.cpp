@@ -282,7 +282,7 @@ TEST(Numbers, Reals) {
   for (const auto& c : cases) {
     double v = -7, w = -7;
     EXPECT_EQ(parse_real(c.tok, v), c.ok) << c.tok;
-    EXPECT_EQ(parse_real_exact(c.tok, w), c.ok) << c.tok;
+    EXPECT_EQ(real_reference(c.tok, w), c.ok) << c.tok;
     if (c.ok) {
       EXPECT_EQ(v, c.v) << c.tok;
       EXPECT_EQ(w, c.v) << c.tok;

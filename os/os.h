@@ -1,0 +1,46 @@
+// The few services of the operating system that the program uses. One
+// implementation file per system (posix.cpp); nothing else in the program
+// reaches the system directly. Paths and console text are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An open output file; -1 when none.
+using os_file = intptr_t;
+
+// Called once, first: a write to a closed pipe or past a file-size limit
+// becomes a failed write instead of ending the process.
+void os_start();
+
+// The command-line arguments after the program's name.
+std::vector<std::string> os_args(int argc, char** argv);
+
+// True when path names something that exists and is not a folder / that is
+// a folder.
+bool os_is_file(const std::string& path);
+bool os_is_dir(const std::string& path);
+
+// Opens an existing regular file for reading in binary mode and gives its
+// size. Gives null and sets why (the system's reason, or "not a regular
+// file") when it cannot.
+std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why);
+
+// Creates a new file named .quorel-XXXXXXXXXXXX.tmp in the folder of path,
+// never an existing one and never through a link. Until os_forget_temp, an
+// interrupt removes it before it ends the process.
+bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why);
+bool os_write(os_file h, const char* p, size_t n, std::string& why);
+bool os_close(os_file h, std::string& why);
+// Puts the file from in the place of to, replacing what was there.
+bool os_replace(const std::string& from, const std::string& to, std::string& why);
+void os_remove(const std::string& path);
+void os_forget_temp();
+
+// Standard input: up to n bytes; 0 at the end of input, -1 on an error.
+long os_read_console(char* buf, size_t n, std::string& why);
+// Standard output (stream 1) or standard error (stream 2).
+bool os_write_console(int stream, std::string_view text, std::string& why);

@@ -1,0 +1,182 @@
+#include "os/os.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The temporary file, as a plain C string that the signal handler can use.
+char* volatile tmpname = nullptr;
+
+void on_signal(int sig) {
+  char* p = tmpname;
+  if (p)
+    unlink(p);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void set_tmpname(const std::string& path) {
+  char* old = tmpname;
+  char* p = nullptr;
+  if (!path.empty()) {
+    p = static_cast<char*>(std::malloc(path.size() + 1));
+    if (p)
+      std::memcpy(p, path.c_str(), path.size() + 1);
+  }
+  tmpname = p;
+  std::free(old);
+}
+
+std::string reason(int err) { return std::strerror(err); }
+
+} // namespace
+
+void os_start() {
+  signal(SIGINT, on_signal);
+  signal(SIGTERM, on_signal);
+  signal(SIGHUP, on_signal);
+  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+std::vector<std::string> os_args(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i)
+    args.emplace_back(argv[i]);
+  return args;
+}
+
+bool os_is_file(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool os_is_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why) {
+  // O_NONBLOCK: opening a pipe that no one writes to returns at once (and
+  // is refused below); on a regular file it changes nothing.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    why = reason(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A device or a pipe may never end (/dev/zero) and cannot be read
+    // twice, which the section search needs.
+    why = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? reason(EISDIR) : "not a regular file";
+    close(fd);
+    return nullptr;
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  std::FILE* fp = fdopen(fd, "rb");
+  if (!fp) {
+    why = reason(errno);
+    close(fd);
+    return nullptr;
+  }
+  // The reader keeps buffers of its own.
+  std::setvbuf(fp, nullptr, _IONBF, 0);
+  return fp;
+}
+
+bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why) {
+  size_t sep = path.rfind('/');
+  std::string dir = sep == std::string::npos ? "" : path.substr(0, sep + 1);
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  unsigned long seed = static_cast<unsigned long>(ts.tv_nsec) ^
+                       (static_cast<unsigned long>(getpid()) << 16);
+  // The signals whose handler removes the temporary file wait until the
+  // file is both created and known to the handler.
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGHUP);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  int fd = -1;
+  int err = EEXIST;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+    char name[40];
+    std::snprintf(name, sizeof name, ".quorel-%012lx.tmp", (seed >> 16) & 0xffffffffffffUL);
+    tmp = dir + name;
+    // O_EXCL: never an existing file, never through a link.
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      err = errno;
+      break;
+    }
+  }
+  if (fd >= 0)
+    set_tmpname(tmp);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (fd < 0) {
+    why = reason(err);
+    return false;
+  }
+  h = fd;
+  return true;
+}
+
+bool os_write(os_file h, const char* p, size_t n, std::string& why) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t k = write(static_cast<int>(h), p + done, n - done);
+    if (k < 0 && errno == EINTR)
+      continue;
+    if (k <= 0) {
+      why = reason(k == 0 ? EIO : errno);
+      return false;
+    }
+    done += static_cast<size_t>(k);
+  }
+  return true;
+}
+
+bool os_close(os_file h, std::string& why) {
+  if (close(static_cast<int>(h)) != 0) {
+    why = reason(errno);
+    return false;
+  }
+  return true;
+}
+
+bool os_replace(const std::string& from, const std::string& to, std::string& why) {
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    why = reason(errno);
+    return false;
+  }
+  return true;
+}
+
+void os_remove(const std::string& path) { unlink(path.c_str()); }
+
+void os_forget_temp() { set_tmpname(""); }
+
+long os_read_console(char* buf, size_t n, std::string& why) {
+  for (;;) {
+    ssize_t k = read(0, buf, n);
+    if (k < 0 && errno == EINTR)
+      continue;
+    if (k < 0)
+      why = reason(errno);
+    return static_cast<long>(k);
+  }
+}
+
+bool os_write_console(int stream, std::string_view text, std::string& why) {
+  return os_write(stream == 2 ? 2 : 1, text.data(), text.size(), why);
+}

@@ -4,6 +4,7 @@
 #include "molden/elements.h"
 #include "molden/text.h"
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -30,9 +31,39 @@ bool angstrom_label(std::string_view line) {
 void read_vector(molden_file& f, double* v, long idx) {
   ffread r;
   ff_begin(r, f, rdctx{"cell vector", idx, "[Cell]"}, 3);
-  ff_real(r, v[0], "x component");
-  ff_real(r, v[1], "y component");
-  ff_real(r, v[2], "z component");
+  ff_real(r, v[0], "the x component");
+  ff_real(r, v[1], "the y component");
+  ff_real(r, v[2], "the z component");
+}
+
+// True when a line of the file, from the first, is a section label: '[',
+// letters, digits, blanks, '-' or '_', then ']', with only blanks in front.
+bool has_section_label(molden_file& f) {
+  rewind_molden(f);
+  std::string_view line;
+  while (next_line(f, line)) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string_view::npos || line[i] != '[')
+      continue;
+    size_t j = i + 1;
+    while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) ||
+                               line[j] == ' ' || line[j] == '-' || line[j] == '_'))
+      ++j;
+    if (j > i + 1 && j < line.size() && line[j] == ']')
+      return true;
+  }
+  return false;
+}
+
+// No geometry section: what the file is, in the user's terms.
+[[noreturn]] void fail_no_geometry(molden_file& f) {
+  if (f.lineno == 0)
+    fail_eof_note(f, f.path + ": the file is empty");
+  if (!has_section_label(f))
+    fail_eof_note(f, f.path + ": this is not a Molden file: no line holds a section label "
+                              "such as [Atoms]");
+  fail_eof_note(f, f.path + ": neither [Atoms] nor [FR-COORD] was found: the file holds no "
+                            "geometry");
 }
 
 } // namespace
@@ -45,11 +76,10 @@ void read_geometry_counts(molden_file& f, model& m) {
   if (ifound == 0) {
     loclabel(f, "[FR-COORD]", ifound, 1);
     if (ifound == 0)
-      fail_eof_note(f, "line " + std::to_string(f.lineno) +
-                           ": neither [Atoms] nor [FR-COORD] was found");
+      fail_no_geometry(f);
     m.ifrcoord = 1;
   }
-  skip_record(f, rdctx{"reading the label line", 0, section(m)});
+  skip_record(f, rdctx{"the label line", 0, section(m)});
 
   // Every line up to the next one with "[" in its first 200 columns is an
   // atom, except blank ones.
@@ -61,7 +91,7 @@ void read_geometry_counts(molden_file& f, model& m) {
 
   loclabel(f, "[Cell]", m.ipbc, 1);
   if (m.ipbc == 1) {
-    skip_record(f, rdctx{"reading the label line", 0, "[Cell]"});
+    skip_record(f, rdctx{"the label line", 0, "[Cell]"});
     read_vector(f, m.cellv1, 1);
     read_vector(f, m.cellv2, 2);
     read_vector(f, m.cellv3, 3);
@@ -71,7 +101,7 @@ void read_geometry_counts(molden_file& f, model& m) {
 void begin_atoms(molden_file& f, model& m) {
   int32_t ifound = 0;
   loclabel(f, section(m), ifound, 1);
-  std::string_view label = skip_record(f, rdctx{"reading the label line", 0, section(m)});
+  std::string_view label = skip_record(f, rdctx{"the label line", 0, section(m)});
   // [FR-COORD] is always in Bohr.
   m.iangs = !m.ifrcoord && angstrom_label(label) ? 1 : 0;
 }
@@ -79,25 +109,32 @@ void begin_atoms(molden_file& f, model& m) {
 void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, double& y,
                double& z) {
   ffread r;
+  std::string symbol;
+  long symline = 0;
   if (m.ifrcoord) {
-    std::string symbol;
     ff_begin(r, f, rdctx{"atom", k, "[FR-COORD]"}, 4);
-    if (ff_text(r, symbol, 200, "element symbol")) {
-      iele = element_number(symbol);
-      if (iele < 0)
-        fail(f.path + ":" + std::to_string(f.lineno) + ": unknown element symbol " +
-             quoted(symbol) + " (atom " + std::to_string(k) + " in [FR-COORD])");
-    }
+    if (ff_text(r, symbol, 200, "the element symbol"))
+      symline = f.lineno;
   } else {
     // The element label and the serial number are read as text and not used.
     std::string c200tmp;
     ff_begin(r, f, rdctx{"atom", k, "[Atoms]"}, 6);
-    ff_text(r, c200tmp, 200, "element label");
-    ff_text(r, c200tmp, 200, "serial number");
-    ff_int(r, iele, "atomic number");
+    ff_text(r, c200tmp, 200, "the element label");
+    ff_text(r, c200tmp, 200, "the serial number");
+    ff_int(r, iele, "the atomic number");
   }
-  ff_real(r, x, "x coordinate");
-  ff_real(r, y, "y coordinate");
-  ff_real(r, z, "z coordinate");
+  ff_real(r, x, "the x coordinate");
+  ff_real(r, y, "the y coordinate");
+  ff_real(r, z, "the z coordinate");
+  // The symbol is looked up once the record is whole: a file that ends
+  // inside the record reports that first.
+  if (symline > 0) {
+    iele = element_number(symbol);
+    if (iele < 0) {
+      f.lineno = symline; // the report names the symbol's line
+      fail(where(f, rdctx{"atom", k, "[FR-COORD]"}, "the element symbol") +
+           ": unknown element symbol " + quoted(symbol));
+    }
+  }
   m.atmeleidx[static_cast<size_t>(k - 1)] = iele;
 }

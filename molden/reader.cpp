@@ -16,12 +16,6 @@ const size_t pad = 1;
 
 std::string num(long v) { return std::to_string(v); }
 
-std::string describe(const rdctx& ctx) {
-  if (ctx.idx == 0)
-    return std::string(ctx.unit) + " of " + ctx.section;
-  return std::string("reading ") + ctx.unit + " " + num(ctx.idx) + " of " + ctx.section;
-}
-
 // Reads more of the file into buf behind len; false when nothing is left.
 bool fill(molden_file& f) {
   if (f.eof)
@@ -55,11 +49,7 @@ bool fill(molden_file& f) {
 
 [[noreturn]] void fail_item(const ffread& r, const std::string& what, const char* item,
                             long itemno) {
-  std::string where = item;
-  if (itemno > 0)
-    where += " " + num(itemno);
-  where += std::string(" of ") + r.ctx.unit + " " + num(r.ctx.idx) + " in " + r.ctx.section;
-  fail(r.f->path + ":" + num(r.f->lineno) + ": " + what + " (" + where + ")");
+  fail(where(*r.f, r.ctx, item, itemno) + ": " + what);
 }
 
 // The position of the first byte from pos on that is not a blank or a tab,
@@ -280,12 +270,30 @@ void loclabel_plain(molden_file& f, std::string_view label, int32_t& ifound, int
   search_lines(f, label, ifound, false);
 }
 
+std::string where(const molden_file& f) {
+  return f.path + (f.lineno > 0 ? ":" + num(f.lineno) : std::string()) + ": ";
+}
+
+std::string where(const molden_file& f, const rdctx& ctx, const char* item, long itemno) {
+  std::string s = where(f) + "reading ";
+  if (item) {
+    s += item;
+    if (itemno > 0)
+      s += " " + num(itemno);
+    s += " of ";
+  }
+  s += ctx.record;
+  if (ctx.idx > 0)
+    s += " " + num(ctx.idx);
+  return s + " of " + ctx.section;
+}
+
 void fail_eof_note(const molden_file& f, const std::string& note) {
   fail("end-of-file during read, unit 10, file " + f.path + "\n" + note);
 }
 
 void fail_eof(const molden_file& f, const rdctx& ctx, long expected) {
-  std::string note = "line " + num(f.lineno) + ": " + describe(ctx);
+  std::string note = where(f, ctx);
   if (expected > 0)
     note += ": expected " + num(expected) + (expected == 1 ? " value" : " values");
   fail_eof_note(f, note);
@@ -303,7 +311,10 @@ std::string_view skip_record(molden_file& f, const rdctx& ctx) { return read_lin
 int64_t count_records(molden_file& f, const char* section) {
   int64_t n = 0;
   for (;;) {
-    std::string_view line = read_line(f, rdctx{"counting the lines", 0, section});
+    std::string_view line;
+    if (!next_line(f, line))
+      fail_eof_note(f, where(f) + "the file ends inside " + section +
+                           ", where another section label must follow its last line");
     if (has_char200(line, '['))
       return n;
     if (!is_blank(line))

@@ -57,19 +57,26 @@ void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t i
 // that loclabel must agree with.
 void loclabel_plain(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind);
 
-// What a read is for, named in reports: "atom 3 of [Atoms]" (unit, idx,
-// section) or "the label line of [Atoms]" (idx 0).
+// The record a read is for, named in reports: "atom 3 of [Atoms]" (record,
+// idx, section), or "the label line of [Atoms]" (idx 0: no number).
 struct rdctx {
-  const char* unit;
+  const char* record;
   long idx;
   const char* section;
 };
 
+// Where a report is about: "path:line: reading " and what was being read,
+// "the atomic number of atom 2 of [Atoms]" (item, and itemno when above 0,
+// before the record). Without a line read yet, "path: reading ...".
+std::string where(const molden_file& f, const rdctx& ctx, const char* item = nullptr,
+                  long itemno = 0);
+// "path:line: ", or "path: " before the first line.
+std::string where(const molden_file& f);
+
 // A read that met the end of the file; expected is the count of values the
 // read was to take (0: a whole line).
 [[noreturn]] void fail_eof(const molden_file& f, const rdctx& ctx, long expected);
-
-// The same report with note as its second line.
+// The end-of-file report with note as its second line.
 [[noreturn]] void fail_eof_note(const molden_file& f, const std::string& note);
 
 // A whole-line read.

@@ -8,10 +8,20 @@
 
 namespace {
 
+// Finds a section that every vibrational analysis has; without it the file
+// holds none, which the report says in the user's terms.
+void locate_required(molden_file& f, const char* label) {
+  int32_t ifound = 0;
+  loclabel(f, label, ifound, 1);
+  if (ifound == 0)
+    fail_eof_note(f, f.path + ": no " + label + " section: the file holds no vibrational "
+                              "analysis; write the Molden file from a frequency calculation");
+}
+
 // With the file on the label line of a section: the first value of each of
 // its next v.size() lines, the rest of each line passed over.
 void read_column(molden_file& f, const char* label, const char* item, std::vector<double>& v) {
-  skip_record(f, rdctx{"reading the label line", 0, label});
+  skip_record(f, rdctx{"the label line", 0, label});
   for (size_t i = 0; i < v.size(); ++i) {
     ffread r;
     ff_begin(r, f, rdctx{"mode", static_cast<long>(i + 1), label}, 1);
@@ -20,9 +30,8 @@ void read_column(molden_file& f, const char* label, const char* item, std::vecto
 }
 
 void read_normal_coordinates(molden_file& f, model& m) {
-  int32_t ifound = 0;
-  loclabel(f, "[FR-NORM-COORD]", ifound, 1);
-  skip_record(f, rdctx{"reading the label line", 0, "[FR-NORM-COORD]"});
+  locate_required(f, "[FR-NORM-COORD]");
+  skip_record(f, rdctx{"the label line", 0, "[FR-NORM-COORD]"});
 
   // The counts come from line counts and may claim far more values than
   // the file holds. Each value takes at least two bytes (a character and a
@@ -36,7 +45,7 @@ void read_normal_coordinates(molden_file& f, model& m) {
     m.vibmode.assign(static_cast<size_t>(total), 0.0);
   const int64_t step = fits ? per : 1 << 16; // one piece when the array is there
   for (int32_t i = 1; i <= m.nfreq; ++i) {
-    skip_record(f, rdctx{"reading the header line of mode", i, "[FR-NORM-COORD]"});
+    skip_record(f, rdctx{"the header line of mode", i, "[FR-NORM-COORD]"});
     ffread r;
     ff_begin(r, f, rdctx{"mode", i, "[FR-NORM-COORD]"}, static_cast<long>(per));
     int64_t base = per * (i - 1);
@@ -53,9 +62,8 @@ void read_normal_coordinates(molden_file& f, model& m) {
 } // namespace
 
 void count_modes(molden_file& f, model& m) {
-  int32_t ifound = 0;
-  loclabel(f, "[FREQ]", ifound, 1);
-  skip_record(f, rdctx{"reading the label line", 0, "[FREQ]"});
+  locate_required(f, "[FREQ]");
+  skip_record(f, rdctx{"the label line", 0, "[FREQ]"});
   int64_t n = count_records(f, "[FREQ]");
   if (n > std::numeric_limits<int32_t>::max())
     fail(f.path + ": too many lines in [FREQ]");
@@ -67,13 +75,13 @@ int32_t read_modes(molden_file& f, model& m) {
   m.IR.assign(static_cast<size_t>(m.nfreq), 0.0);
   int32_t ifound = 0;
   loclabel(f, "[FREQ]", ifound, 1);
-  read_column(f, "[FREQ]", "frequency", m.freq);
+  read_column(f, "[FREQ]", "the frequency", m.freq);
   read_normal_coordinates(f, m);
 
   loclabel(f, "[INT]", ifound, 1);
   if (ifound == 0)
     return 0;
-  read_column(f, "[INT]", "intensity", m.IR);
+  read_column(f, "[INT]", "the intensity", m.IR);
   if (!m.opt.iintkm)
     for (double& v : m.IR)
       v *= au2kmmol;

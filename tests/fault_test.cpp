@@ -257,8 +257,8 @@ TEST(Inputs, NotConvertibleEndCleanly) {
   };
   const icase cases[] = {
       {"a directory", "dir.molden", "dir_fake.out", "Is a directory"},
-      {"an empty file", "empty.molden", "empty_fake.out", "neither [Atoms] nor [FR-COORD]"},
-      {"NUL bytes", "nul.molden", "nul_fake.out", "neither [Atoms] nor [FR-COORD]"},
+      {"an empty file", "empty.molden", "empty_fake.out", "the file is empty"},
+      {"NUL bytes", "nul.molden", "nul_fake.out", "this is not a Molden file"},
       {"no LF at all", "nolf.molden", "nolf_fake.out", "end-of-file"},
       {"a missing file", "missing.molden", "missing_fake.out", "No such file"},
       {"an endless device", "zero.molden", "zero_fake.out", "not a regular file"},

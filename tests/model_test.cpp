@@ -123,7 +123,7 @@ TEST(Geometry, Cell) {
   EXPECT_EQ(read_geometry(std::string(atoms) + "[FREQ]\n").m.ipbc, 0);
   EXPECT_EQ(failure_of([&] { read_geometry(std::string(atoms) + "[Cell]\n1 2 3\n4 5 6\n7 8\n"); }),
             "end-of-file during read, unit 10, file t.molden\n"
-            "line 6: reading cell vector 3 of [Cell]: expected 3 values");
+            "t.molden:6: reading cell vector 3 of [Cell]: expected 3 values");
 }
 
 TEST(Geometry, FrCoord) {
@@ -179,16 +179,18 @@ TEST(Vibrations, SectionsAndCounts) {
 TEST(Vibrations, Failures) {
   EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n[INT]\n", 1); }),
             "end-of-file during read, unit 10, file t.molden\n"
-            "line 2: reading the label line of [FR-NORM-COORD]");
+            "t.molden: no [FR-NORM-COORD] section: the file holds no vibrational analysis; "
+            "write the Molden file from a frequency calculation");
   EXPECT_EQ(failure_of([] { read_vib("[FR-NORM-COORD]\n[FREQ]\n1\n", 1); }),
             "end-of-file during read, unit 10, file t.molden\n"
-            "line 3: counting the lines of [FREQ]");
+            "t.molden:3: the file ends inside [FREQ], where another section label must follow "
+            "its last line");
   EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n1\n2\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n1 2\n", 1); }),
             "end-of-file during read, unit 10, file t.molden\n"
-            "line 8: reading mode 2 of [FR-NORM-COORD]: expected 3 values");
+            "t.molden:8: reading mode 2 of [FR-NORM-COORD]: expected 3 values");
   EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n1\n[FR-NORM-COORD]\nvib 1\n1 x 3\n", 1); }),
-            "t.molden:5: cannot read 'x' as a real number (displacement 2 of mode 1 in "
-            "[FR-NORM-COORD])");
+            "t.molden:5: reading displacement 2 of mode 1 of [FR-NORM-COORD]: cannot read 'x' as "
+            "a real number");
   // Counts that claim far more values than the file holds end in a report,
   // not in an allocation of their product.
   std::string claims = "[FREQ]\n";

@@ -186,22 +186,22 @@ TEST(FreeFormat, SeparatorsSlashesAndQuotes) {
       {"'first\nsecond' 6 1 2", "firstsecond|6|1.000000|2.000000"},
       {"'C',6 1 2", "C|6|1.000000|2.000000"},
       {"C 6 1 2 extra words", "C|6|1.000000|2.000000"},
-      {", C 6 1 2", "t.molden:1: empty value at ',' (label of atom 1 in [Atoms])"},
-      {"C 6,, 1 2", "t.molden:1: empty value at ',' (x of atom 1 in [Atoms])"},
-      {"C 6,\n, 1 2", "t.molden:2: empty value at ',' (x of atom 1 in [Atoms])"},
-      {"'C'x 6 1 2", "t.molden:1: text after the closing quote mark (label of atom 1 in [Atoms])"},
-      {"C 6.0 1 2", "t.molden:1: cannot read '6.0' as an integer (number of atom 1 in [Atoms])"},
-      {"C '6' 1 2", "t.molden:1: cannot read '6' as an integer (number of atom 1 in [Atoms])"},
-      {"C 6 3*0.0 2", "t.molden:1: cannot read '3*0.0' as a real number (x of atom 1 in [Atoms])"},
-      {"C 6 1.0+5 2", "t.molden:1: cannot read '1.0+5' as a real number (x of atom 1 in [Atoms])"},
-      {"C 6\n[FREQ]", "t.molden:2: cannot read '[FREQ]' as a real number (x of atom 1 in [Atoms])"},
+      {", C 6 1 2", "t.molden:1: reading label of atom 1 of [Atoms]: empty value at ','"},
+      {"C 6,, 1 2", "t.molden:1: reading x of atom 1 of [Atoms]: empty value at ','"},
+      {"C 6,\n, 1 2", "t.molden:2: reading x of atom 1 of [Atoms]: empty value at ','"},
+      {"'C'x 6 1 2", "t.molden:1: reading label of atom 1 of [Atoms]: text after the closing quote mark"},
+      {"C 6.0 1 2", "t.molden:1: reading number of atom 1 of [Atoms]: cannot read '6.0' as an integer"},
+      {"C '6' 1 2", "t.molden:1: reading number of atom 1 of [Atoms]: cannot read '6' as an integer"},
+      {"C 6 3*0.0 2", "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '3*0.0' as a real number"},
+      {"C 6 1.0+5 2", "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '1.0+5' as a real number"},
+      {"C 6\n[FREQ]", "t.molden:2: reading x of atom 1 of [Atoms]: cannot read '[FREQ]' as a real number"},
       {"C 6 1", "end-of-file during read, unit 10, file t.molden\n"
-                "line 1: reading atom 1 of [Atoms]: expected 4 values"},
+                "t.molden:1: reading atom 1 of [Atoms]: expected 4 values"},
       {"'open 6 1 2", "end-of-file during read, unit 10, file t.molden\n"
-                      "line 1: reading atom 1 of [Atoms]: expected 4 values"},
+                      "t.molden:1: reading atom 1 of [Atoms]: expected 4 values"},
       {"", "end-of-file during read, unit 10, file t.molden\n"
-           "line 0: reading atom 1 of [Atoms]: expected 4 values"},
-      {"C 6 \x01 2", "t.molden:1: cannot read '\\x01' as a real number (x of atom 1 in [Atoms])"},
+           "t.molden: reading atom 1 of [Atoms]: expected 4 values"},
+      {"C 6 \x01 2", "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '\\x01' as a real number"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(read_items(c.text), c.want) << c.text;

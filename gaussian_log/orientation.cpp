@@ -44,7 +44,10 @@ void write_atom_row(channel& out, std::string* copy, int32_t k, int32_t iele, do
 
 // The cell vectors follow the atoms as rows of atomic number -2, unscaled;
 // the compatible layout keeps them in the input table only and repeats the
-// atom rows under "Standard orientation:".
+// atom rows under "Standard orientation:". Between the two tables it puts
+// the route and the charge line (charge 0, multiplicity 1, unknown here):
+// pymatgen reads orientation tables only after these, and so skips the
+// input table, whose cell rows it cannot take for atoms.
 //  ---------------------------------------------------------------------
 //
 //  SCF Done:         0.000000000
@@ -56,6 +59,10 @@ void write_orientation_closing(channel& out, const model& m, const std::string& 
   }
   write_free(out, dashes);
   if (m.opt.icompat) {
+    write_free(out, "#p freq");
+    write_free(out, dashes);
+    write_free(out, "Charge =  0 Multiplicity = 1");
+    write_free(out);
     write_table_heading(out, "Standard orientation:");
     out.buf += rows;
     maybe_flush(out);

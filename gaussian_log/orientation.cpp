@@ -47,7 +47,8 @@ void write_atom_row(channel& out, std::string* copy, int32_t k, int32_t iele, do
 // atom rows under "Standard orientation:". Between the two tables it puts
 // the route and the charge line (charge 0, multiplicity 1, unknown here):
 // pymatgen reads orientation tables only after these, and so skips the
-// input table, whose cell rows it cannot take for atoms.
+// input table, whose cell rows it cannot take for atoms. Open Babel skips
+// the line after the charge line: a blank one, not the table heading.
 //  ---------------------------------------------------------------------
 //
 //  SCF Done:         0.000000000

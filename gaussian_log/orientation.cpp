@@ -45,7 +45,11 @@ void write_atom_row(channel& out, std::string* copy, const model& m, int32_t k, 
 
 // The cell vectors follow the atoms as rows of atomic number -2, unscaled;
 // the compatible layout keeps them in the input table only and repeats the
-// atom rows under "Standard orientation:".
+// atom rows under "Standard orientation:". Between the two tables it puts
+// the route and the charge line (charge 0, multiplicity 1, unknown here):
+// pymatgen reads orientation tables only after these, and so skips the
+// input table, whose cell rows it cannot take for atoms. Open Babel skips
+// the line after the charge line: a blank one, not the table heading.
 //  ---------------------------------------------------------------------
 //
 //  SCF Done:         0.000000000
@@ -57,6 +61,10 @@ void write_orientation_closing(channel& out, const model& m, const std::string& 
   }
   write_free(out, dashes);
   if (m.opt.icompat) {
+    write_free(out, "#p freq");
+    write_free(out, dashes);
+    write_free(out, "Charge =  0 Multiplicity = 1");
+    write_free(out);
     write_table_heading(out, "Standard orientation:");
     out.buf += rows;
     write_free(out, dashes);

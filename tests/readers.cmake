@@ -1,6 +1,6 @@
 # Reader tests: convert each input of tests/readers/cases.txt with --compat
-# and read the result back with cclib, Open Babel, Jmol and ASE (Debian's
-# packages), comparing with the Molden data. A test skips when its reader is
+# and read the result back with cclib, Open Babel, Jmol, ASE and pymatgen
+# (Debian's packages), comparing with the Molden data. A test skips when its reader is
 # missing, except in CI (CI=true), where that is a failure.
 # Run them alone with: ctest --test-dir build -L readers
 
@@ -22,7 +22,7 @@ endif()
 foreach(case ${quorel_reader_cases})
   string(REGEX REPLACE "[ \t]+" ";" fields "${case}")
   list(POP_FRONT fields name input)
-  foreach(reader cclib openbabel jmol ase)
+  foreach(reader cclib openbabel jmol ase pymatgen)
     add_test(NAME readers.${reader}.${name}
       COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/readback.py ${reader}
               $<TARGET_FILE:quorel> ${PROJECT_SOURCE_DIR}/${input} --compat ${fields})

@@ -3,7 +3,7 @@
 # run on the program's output: installed from Debian only when missing.
 set -euo pipefail
 need=()
-for p in python3 python3-cclib openbabel python3-openbabel python3-ase jmol; do
+for p in python3 python3-cclib openbabel python3-openbabel python3-ase jmol python3-pymatgen; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || need+=("$p")
 done
 [ -f /usr/share/jmol/JmolData.jar ] || need+=(jmol)

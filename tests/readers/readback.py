@@ -4,9 +4,9 @@ Gaussian output through that reader's own interface, and compare what the
 reader saw with the values in the Molden file.
 
 usage: readback.py READER QUOREL MOLDEN [quorel options...]
-READER is cclib, openbabel, jmol or ase. Exit 0 when the reader agrees,
-1 when it does not (each difference is printed), 77 when the reader is not
-installed and CI is not "true" (in CI a missing reader is a failure).
+READER is cclib, openbabel, jmol, ase or pymatgen. Exit 0 when the reader
+agrees, 1 when it does not (each difference is printed), 77 when the reader
+is not installed and CI is not "true" (in CI a missing reader is a failure).
 """
 import os
 import re
@@ -178,7 +178,29 @@ def read_ase(path):
     return out
 
 
-READERS = {"cclib": read_cclib, "openbabel": read_openbabel, "jmol": read_jmol, "ase": read_ase}
+def read_pymatgen(path):
+    import warnings
+    from pymatgen.io.gaussian import GaussianOutput
+    # pymatgen only warns when it finds no route section, charge line or
+    # normal termination, and then returns what it did find (often nothing).
+    with warnings.catch_warnings(record=True) as said:
+        warnings.simplefilter("always")
+        g = GaussianOutput(path)
+    if not g.properly_terminated:
+        raise ValueError("pymatgen: " + "; ".join(str(w.message).strip() for w in said[:4]))
+    # One list of modes per frequency job; each mode has the frequency
+    # (cm**-1), the IR intensity (km/mol) and 3 x atoms displacements.
+    modes = [f for job in g.frequencies for f in job]
+    return {"geoms": [([s.Z for s in mol.species], mol.cart_coords.tolist())
+                      for mol in g.structures],
+            "freqs": [f["frequency"] for f in modes],
+            "ints": [f["IR_intensity"] for f in modes],
+            "disps": [[f["mode"][3 * i:3 * i + 3] for i in range(len(f["mode"]) // 3)]
+                      for f in modes]}
+
+
+READERS = {"cclib": read_cclib, "openbabel": read_openbabel, "jmol": read_jmol, "ase": read_ase,
+           "pymatgen": read_pymatgen}
 
 
 def available(reader):
@@ -189,6 +211,8 @@ def available(reader):
             from openbabel import openbabel  # noqa: F401
         elif reader == "ase":
             import ase.io  # noqa: F401
+        elif reader == "pymatgen":
+            import pymatgen.io.gaussian  # noqa: F401
         elif reader == "jmol":
             if not shutil.which("java") or not os.path.isfile(JMOLDATA):
                 return "java or %s not found" % JMOLDATA
@@ -277,7 +301,8 @@ def skip_or_fail(reader):
         print("FAIL: reader %s is missing in CI: %s" % (reader, missing))
         return 1
     print("SKIP: reader %s is not installed: %s (Debian: python3-cclib openbabel "
-          "python3-openbabel python3-ase jmol; .ci/install.d/10-readers.sh)" % (reader, missing))
+          "python3-openbabel python3-ase jmol python3-pymatgen; .ci/install.d/10-readers.sh)"
+          % (reader, missing))
     return SKIP
 
 

@@ -18,7 +18,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 NAMES = [("cclib", "cclib, `ccopen` and its Gaussian parser"),
          ("openbabel", "Open Babel, `g09` format"),
          ("jmol", "Jmol, Gaussian reader (JmolData, headless)"),
-         ("ase", "ASE, `gaussian-out` format (geometry only)")]
+         ("ase", "ASE, `gaussian-out` format (geometry only)"),
+         ("pymatgen", "pymatgen, `pymatgen.io.gaussian.GaussianOutput`")]
 BEGIN, END = "<!-- readers-table begin -->", "<!-- readers-table end -->"
 
 

@@ -6,13 +6,14 @@
 #include "model/fail.h"
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
+#include "quorel_version.h"
 
 #include <cerrno>
 #include <unistd.h>
 
 namespace {
 
-const char* const version = " 1.0  ";
+const char* const version = " " QUOREL_VERSION "  ";
 
 std::string version_line() { return "Version" + trim_blanks(version) +
                                     ", release date: 2023-Jan-22, last update: 2023-Feb-18"; }
@@ -60,6 +61,7 @@ int handle_cmdline(const cmdline& cl, channel& con) {
     return 0;
   }
   if (cl.version) {
+    write_fields(con, "A", {"quorel " QUOREL_VERSION}); // name and version alone, for scripts
     write_free(con, version_line());
     return 0;
   }
@@ -94,7 +96,7 @@ void write_opening_lines(channel& out, const options& opt) {
   if (opt.icompat) {
     write_free(out, "Entering Gaussian System");
     write_fields(out, "A", {" Imitation of a frequency job of Gaussian, Inc. software, written by "
-                            "Quorel 1.0 from a Molden file"});
+                            "Quorel " QUOREL_VERSION " from a Molden file"});
   }
   write_free(out, "0 basis functions");
   write_free(out, "0 alpha electrons");

@@ -27,6 +27,14 @@ set(CPACK_PACKAGE_VENDOR "the Quorel authors")
 set(CPACK_PACKAGE_CONTACT "the Quorel authors <quorel@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "convert a Molden vibrational analysis to Gaussian frequency output")
+# The long text of the package description; the .deb's Description is the
+# summary line, then this text.
+set(CPACK_PACKAGE_DESCRIPTION "Quorel reads one Molden file that holds a vibrational analysis (geometry,
+harmonic frequencies, normal-mode displacements, optional IR intensities,
+optional cell) and writes one text file in the layout of a Gaussian
+frequency job, so that programs that read Gaussian output (mode animators,
+IR-spectrum plotters, parsers such as cclib, Open Babel, Jmol and ASE) can
+show vibrations computed by any program that writes Molden files.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
@@ -38,15 +46,6 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # quorel_<version>_<arch>.deb
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The first line is the short summary, the rest the long text (one blank
-  # at the start of each of its lines is added by CPack).
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Quorel reads one Molden file that holds a vibrational analysis (geometry,
-harmonic frequencies, normal-mode displacements, optional IR intensities,
-optional cell) and writes one text file in the layout of a Gaussian
-frequency job, so that programs that read Gaussian output (mode animators,
-IR-spectrum plotters, parsers such as cclib, Open Babel, Jmol and ASE) can
-show vibrations computed by any program that writes Molden files.")
   # The C++ runtime is linked in; the C library is the only dependency.
   find_program(QUOREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(QUOREL_DPKG_SHLIBDEPS)

@@ -17,7 +17,7 @@ else()
 endif()
 
 # Packages only from the project's own build (the bench build includes it).
-if(NOT PROJECT_IS_TOP_LEVEL)
+if(NOT CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
   return()
 endif()
 

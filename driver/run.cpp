@@ -8,10 +8,11 @@
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
 #include "os/os.h"
+#include "quorel_version.h"
 
 namespace {
 
-const char* const version = " 1.0  ";
+const char* const version = " " QUOREL_VERSION "  ";
 
 std::string version_line() {
   return "Version" + trim_blanks(version) + ", release date: 2023-Jan-22, last update: 2023-Feb-18";
@@ -65,6 +66,7 @@ int handle_cmdline(const cmdline& cl, sink& con) {
     return 0;
   }
   if (cl.version) {
+    write_fields(con.ch, "A", {"quorel " QUOREL_VERSION}); // name and version alone, for scripts
     say(con, version_line());
     return 0;
   }
@@ -108,7 +110,7 @@ void write_opening_lines(channel& out, const options& opt) {
   if (opt.icompat) {
     write_free(out, "Entering Gaussian System");
     write_fields(out, "A", {" Imitation of a frequency job of Gaussian, Inc. software, written by "
-                            "Quorel 1.0 from a Molden file"});
+                            "Quorel " QUOREL_VERSION " from a Molden file"});
   }
   write_free(out, "0 basis functions");
   write_free(out, "0 alpha electrons");

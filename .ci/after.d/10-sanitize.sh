@@ -4,6 +4,6 @@
 # fuzz target is built here too, for 20-fuzz.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-CXX=clang++ cmake -S . -B build-asan -DQUOREL_SANITIZE=ON -DQUOREL_FUZZ=ON -DQUOREL_WERROR=ON
+CXX=clang++ cmake -S . -B build-asan -DQUOREL_SANITIZE=ON -DQUOREL_FUZZ=ON -DQUOREL_WERROR=ON -DQUOREL_TESTS=ON
 cmake --build build-asan -j"$(nproc)"
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"

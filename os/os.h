@@ -13,16 +13,22 @@
 using os_file = intptr_t;
 
 // Called once, first: a write to a closed pipe or past a file-size limit
-// becomes a failed write instead of ending the process.
+// becomes a failed write instead of ending the process; standard output and
+// error take bytes as they are (no line-end translation); an interrupt that
+// would end the process removes the temporary file first (os_create_temp).
 void os_start();
 
 // The command-line arguments after the program's name.
 std::vector<std::string> os_args(int argc, char** argv);
 
 // True when path names something that exists and is not a folder / that is
-// a folder.
+// a folder. A path that holds a NUL byte names nothing, here and in every
+// function below.
 bool os_is_file(const std::string& path);
 bool os_is_dir(const std::string& path);
+// True when a and b name the same existing file (through a link, another
+// spelling, or the same name).
+bool os_same_file(const std::string& a, const std::string& b);
 
 // Opens an existing regular file for reading in binary mode and gives its
 // size. Gives null and sets why (the system's reason, or "not a regular
@@ -35,7 +41,8 @@ std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& wh
 bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why);
 bool os_write(os_file h, const char* p, size_t n, std::string& why);
 bool os_close(os_file h, std::string& why);
-// Puts the file from in the place of to, replacing what was there.
+// Puts the file from in the place of to, in one step, replacing what was
+// there; from takes the permissions of the file it replaces.
 bool os_replace(const std::string& from, const std::string& to, std::string& why);
 void os_remove(const std::string& path);
 void os_forget_temp();
@@ -44,3 +51,6 @@ void os_forget_temp();
 long os_read_console(char* buf, size_t n, std::string& why);
 // Standard output (stream 1) or standard error (stream 2).
 bool os_write_console(int stream, std::string_view text, std::string& why);
+// True when the program has a console window of its own, opened for it
+// alone (started from a file manager), that closes when it ends.
+bool os_own_console();

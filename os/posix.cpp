@@ -53,15 +53,31 @@ std::vector<std::string> os_args(int argc, char** argv) {
   return args;
 }
 
+namespace {
+
+// stat of path; false for a path the system would read shorter than it is.
+bool stat_path(const std::string& path, struct stat& st) {
+  return path.find('\0') == std::string::npos && stat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
 bool os_is_file(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat_path(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool os_is_dir(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat_path(path, st) && S_ISDIR(st.st_mode);
 }
+
+bool os_same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat_path(a, sa) && stat_path(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool os_own_console() { return false; }
 
 std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why) {
   // O_NONBLOCK: opening a pipe that no one writes to returns at once (and

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
 
   sink out;
   std::string report;
+  bool written = false;
   try {
     write_banner(con);
     typed_input in;
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
     std::string path = obtain_path(con, in, cl.path, typed);
     molden_file f;
     open_input(f, path);
-    create_output(out, output_name(path));
+    std::string log_path = output_name(path);
+    refuse_same_file(path, log_path);
+    create_output(out, log_path);
     write_opening_lines(out.ch, cl.opt);
 
     model m;
@@ -37,6 +40,9 @@ int main(int argc, char** argv) {
 
     close_molden(f);
     finish_output(out);
+    // The output is in place: the run has succeeded, whatever the console
+    // does from here on (a failed write to it is reported, status 0).
+    written = true;
     write_completion(con, out.name);
     if (typed)
       wait_enter(con, in);
@@ -47,6 +53,10 @@ int main(int argc, char** argv) {
     // Memory running out is a failed run like any other: the report, the
     // temporary file removed, status 1 (not an abort that leaves it behind).
     report = "out of memory";
+  }
+  if (written) {
+    write_report(report);
+    return 0;
   }
   discard_output(out);
   try {

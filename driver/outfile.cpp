@@ -37,6 +37,12 @@ void drain(sink& s) {
 }
 
 
+void refuse_same_file(const std::string& path, const std::string& log_path) {
+  if (os_same_file(path, log_path))
+    fail("cannot write " + quoted(log_path) + ": it is the Molden file " + quoted(path) +
+         " itself");
+}
+
 void create_output(sink& out, const std::string& log_path) {
   out.name = log_path;
   if (os_is_dir(log_path))

@@ -29,6 +29,9 @@ void drain(sink& s);
 // Writes out all that ch holds.
 void flush_sink(sink& s);
 
+// Ends the run when log_path names the Molden file itself (through a link
+// or otherwise), before anything is written.
+void refuse_same_file(const std::string& path, const std::string& log_path);
 // Creates the temporary file for log_path; out then writes to it.
 void create_output(sink& out, const std::string& log_path);
 // Writes what is left, closes the file and renames it onto its path.

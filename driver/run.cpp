@@ -24,17 +24,26 @@ void say(sink& con, std::string_view text) {
   drain(con);
 }
 
+// A typed line longer than this is not a path (the longest a system takes
+// is 32767 UTF-16 units, under 100 kB in UTF-8).
+const size_t maxtyped = 1 << 20;
+
 // One console line without its LF and without one CR before it; false at
 // the end of input with nothing read.
 bool read_typed_line(typed_input& in, std::string& line) {
+  size_t scanned = 0; // bytes of pend known to hold no LF
   for (;;) {
-    size_t lf = in.pend.find('\n');
+    size_t lf = in.pend.find('\n', scanned);
     if (lf != std::string::npos) {
       line.assign(in.pend, 0, lf);
       in.pend.erase(0, lf + 1);
       break;
     }
-    char buf[4096];
+    scanned = in.pend.size();
+    if (scanned > maxtyped)
+      fail("the typed line is longer than " + std::to_string(maxtyped) +
+           " bytes: not the path of a file");
+    char buf[65536];
     std::string why;
     long n = in.ended ? 0 : os_read_console(buf, sizeof buf, why);
     if (n <= 0) {

@@ -83,10 +83,8 @@ void read_geometry_counts(molden_file& f, model& m) {
 
   // Every line up to the next one with "[" in its first 200 columns is an
   // atom, except blank ones.
-  int64_t n = count_records(f, section(m));
-  if (n > std::numeric_limits<int32_t>::max())
-    fail(f.path + ": too many atom lines in " + section(m));
-  m.natm = static_cast<int32_t>(n);
+  // Three cell rows may follow the atoms, numbered on from natm.
+  m.natm = fit_count(f, count_records(f, section(m)), 3, std::string("atom lines in ") + section(m));
   m.atmeleidx.assign(static_cast<size_t>(m.natm), 0);
 
   loclabel(f, "[Cell]", m.ipbc, 1);

@@ -14,7 +14,7 @@ namespace {
 // last one can be looked at without a test of the line's end.
 const size_t pad = 1;
 
-std::string num(long v) { return std::to_string(v); }
+std::string num(int64_t v) { return std::to_string(v); }
 
 // Reads more of the file into buf behind len; false when nothing is left.
 bool fill(molden_file& f) {
@@ -48,7 +48,7 @@ bool fill(molden_file& f) {
 }
 
 [[noreturn]] void fail_item(const ffread& r, const std::string& what, const char* item,
-                            long itemno) {
+                            int64_t itemno) {
   fail(where(*r.f, r.ctx, item, itemno) + ": " + what);
 }
 
@@ -63,7 +63,8 @@ size_t skip_blanks(const char* b, size_t pos, size_t len) {
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 // Takes the next value of the read into tok; false when a slash ends it.
-bool ff_next(ffread& r, std::string_view& tok, bool& isquoted, const char* item, long itemno) {
+bool ff_next(ffread& r, std::string_view& tok, bool& isquoted, const char* item,
+             int64_t itemno) {
   if (r.slash)
     return false;
   char c = 0;
@@ -274,7 +275,7 @@ std::string where(const molden_file& f) {
   return f.path + (f.lineno > 0 ? ":" + num(f.lineno) : std::string()) + ": ";
 }
 
-std::string where(const molden_file& f, const rdctx& ctx, const char* item, long itemno) {
+std::string where(const molden_file& f, const rdctx& ctx, const char* item, int64_t itemno) {
   std::string s = where(f) + "reading ";
   if (item) {
     s += item;
@@ -292,7 +293,7 @@ void fail_eof_note(const molden_file& f, const std::string& note) {
   fail("end-of-file during read, unit 10, file " + f.path + "\n" + note);
 }
 
-void fail_eof(const molden_file& f, const rdctx& ctx, long expected) {
+void fail_eof(const molden_file& f, const rdctx& ctx, int64_t expected) {
   std::string note = where(f, ctx);
   if (expected > 0)
     note += ": expected " + num(expected) + (expected == 1 ? " value" : " values");
@@ -308,6 +309,12 @@ std::string_view read_line(molden_file& f, const rdctx& ctx) {
 
 std::string_view skip_record(molden_file& f, const rdctx& ctx) { return read_line(f, ctx); }
 
+int32_t fit_count(const molden_file& f, int64_t n, int32_t room, const std::string& what) {
+  if (n >= static_cast<int64_t>(INT32_MAX) - room)
+    fail(f.path + ": too many " + what);
+  return static_cast<int32_t>(n);
+}
+
 int64_t count_records(molden_file& f, const char* section) {
   int64_t n = 0;
   for (;;) {
@@ -322,7 +329,7 @@ int64_t count_records(molden_file& f, const char* section) {
   }
 }
 
-void ff_begin(ffread& r, molden_file& f, const rdctx& ctx, long nitems) {
+void ff_begin(ffread& r, molden_file& f, const rdctx& ctx, int64_t nitems) {
   r.f = &f;
   r.ctx = ctx;
   r.nitems = nitems;
@@ -356,10 +363,10 @@ void ff_real(ffread& r, double& out, const char* item) {
     fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, 0);
 }
 
-void ff_reals(ffread& r, double* out, long n, const char* item, long first) {
+void ff_reals(ffread& r, double* out, int64_t n, const char* item, int64_t first) {
   std::string_view tok;
   bool q;
-  for (long k = 0; k < n; ++k) {
+  for (int64_t k = 0; k < n; ++k) {
     // The usual value, plain fixed-point ended by a blank, a tab or the line
     // end, is converted where it stands; anything else (a comma, a slash, a
     // quote, an exponent, many digits, the line's end) takes the full route.

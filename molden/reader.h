@@ -69,13 +69,13 @@ struct rdctx {
 // "the atomic number of atom 2 of [Atoms]" (item, and itemno when above 0,
 // before the record). Without a line read yet, "path: reading ...".
 std::string where(const molden_file& f, const rdctx& ctx, const char* item = nullptr,
-                  long itemno = 0);
+                  int64_t itemno = 0);
 // "path:line: ", or "path: " before the first line.
 std::string where(const molden_file& f);
 
 // A read that met the end of the file; expected is the count of values the
 // read was to take (0: a whole line).
-[[noreturn]] void fail_eof(const molden_file& f, const rdctx& ctx, long expected);
+[[noreturn]] void fail_eof(const molden_file& f, const rdctx& ctx, int64_t expected);
 // The end-of-file report with note as its second line.
 [[noreturn]] void fail_eof_note(const molden_file& f, const std::string& note);
 
@@ -87,6 +87,10 @@ std::string_view skip_record(molden_file& f, const rdctx& ctx);
 // line with '[' in its first 200 columns (which is read too), not counting
 // blank ones. The end of the file before such a line ends the run.
 int64_t count_records(molden_file& f, const char* section);
+// A count for the model: n when it is below INT32_MAX - room (so that room
+// more numbers after it still fit), else the run ends with a report that
+// the file has too many of what.
+int32_t fit_count(const molden_file& f, int64_t n, int32_t room, const std::string& what);
 
 // One free-format read in progress. ff_begin takes its first line; each
 // item call takes the next value, going on over further lines as needed.
@@ -95,22 +99,22 @@ int64_t count_records(molden_file& f, const char* section);
 struct ffread {
   molden_file* f;
   rdctx ctx;
-  long nitems;
+  int64_t nitems;
   std::string_view line;
   size_t pos = 0;
-  long ntaken = 0;    // values taken so far
+  int64_t ntaken = 0; // values taken so far
   bool comma = false; // a comma came after the last value
   bool slash = false;
   std::string text;   // a quoted value that runs over lines
 };
 
-void ff_begin(ffread& r, molden_file& f, const rdctx& ctx, long nitems);
+void ff_begin(ffread& r, molden_file& f, const rdctx& ctx, int64_t nitems);
 // ff_text gives false when a slash left the item without a value.
 bool ff_text(ffread& r, std::string& out, size_t width, const char* item);
 void ff_int(ffread& r, int32_t& out, const char* item);
 void ff_real(ffread& r, double& out, const char* item);
 // n reals into out[0..n); item names them in reports, numbered from first.
-void ff_reals(ffread& r, double* out, long n, const char* item, long first = 1);
+void ff_reals(ffread& r, double* out, int64_t n, const char* item, int64_t first = 1);
 
 // True when the first 200 columns of line hold c / are blank or tabs only.
 bool has_char200(std::string_view line, char c);

@@ -3,7 +3,6 @@
 #include "model/fail.h"
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 namespace {
@@ -38,36 +37,41 @@ void read_normal_coordinates(molden_file& f, model& m) {
   // separator), so when the file is too small for them all, the array grows
   // only as values arrive, and the read fails before memory runs short.
   int64_t per = 3 * static_cast<int64_t>(m.natm);
-  int64_t total = per * m.nfreq;
+  int64_t total = mode_values(f, m.natm, m.nfreq);
   bool fits = static_cast<uint64_t>(total) <= (f.size + 1) / 2;
   m.vibmode.clear();
   if (fits)
     m.vibmode.assign(static_cast<size_t>(total), 0.0);
   const int64_t step = fits ? per : 1 << 16; // one piece when the array is there
-  for (int32_t i = 1; i <= m.nfreq; ++i) {
-    skip_record(f, rdctx{"the header line of mode", i, "[FR-NORM-COORD]"});
+  for (int64_t i = 1; i <= m.nfreq; ++i) {
+    skip_record(f, rdctx{"the header line of mode", static_cast<long>(i), "[FR-NORM-COORD]"});
     ffread r;
-    ff_begin(r, f, rdctx{"mode", i, "[FR-NORM-COORD]"}, static_cast<long>(per));
+    ff_begin(r, f, rdctx{"mode", static_cast<long>(i), "[FR-NORM-COORD]"}, per);
     int64_t base = per * (i - 1);
     for (int64_t done = 0; done < per; done += step) {
       int64_t n = per - done < step ? per - done : step;
       if (!fits)
         m.vibmode.resize(static_cast<size_t>(base + done + n), 0.0);
-      ff_reals(r, m.vibmode.data() + base + done, static_cast<long>(n), "displacement",
-               static_cast<long>(done + 1));
+      ff_reals(r, m.vibmode.data() + base + done, n, "displacement", done + 1);
     }
   }
 }
 
 } // namespace
 
+int64_t mode_values(const molden_file& f, int32_t natm, int32_t nfreq) {
+  // 3 x natm x nfreq doubles must be addressable, with room to spare.
+  int64_t per = 3 * static_cast<int64_t>(natm);
+  if (per > 0 && nfreq > (INT64_MAX / 16) / per)
+    fail(f.path + ": too many values for the normal modes: " + std::to_string(natm) +
+         " atoms and " + std::to_string(nfreq) + " modes");
+  return per * nfreq;
+}
+
 void count_modes(molden_file& f, model& m) {
   locate_required(f, "[FREQ]");
   skip_record(f, rdctx{"the label line", 0, "[FREQ]"});
-  int64_t n = count_records(f, "[FREQ]");
-  if (n > std::numeric_limits<int32_t>::max())
-    fail(f.path + ": too many lines in [FREQ]");
-  m.nfreq = static_cast<int32_t>(n);
+  m.nfreq = fit_count(f, count_records(f, "[FREQ]"), 0, "lines in [FREQ]");
 }
 
 int32_t read_modes(molden_file& f, model& m) {

@@ -18,7 +18,8 @@ void on_signal(int sig) {
   char* p = tmpname;
   if (p)
     unlink(p);
-  signal(sig, SIG_DFL);
+  // The handler was reset to the default on entry and the signal is not
+  // held back: raising it again ends the process as it would have.
   raise(sig);
 }
 
@@ -36,12 +37,50 @@ void set_tmpname(const std::string& path) {
 
 std::string reason(int err) { return std::strerror(err); }
 
+// The signals whose default action ends the process and that can be
+// caught, less SIGPIPE and SIGXFSZ (a failed write instead); the real-time
+// signals are added in os_start.
+const int fatal_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                             SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM,
+                             SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPWR
+                             SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                             SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+                             SIGPOLL,
+#endif
+};
+
+// The signals given the handler: held back while the temporary file is
+// created, so that the handler always knows it.
+sigset_t handled;
+
+void catch_signal(int sig) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+    return; // an inherited "ignore" stays, as under nohup
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  if (sigaction(sig, &sa, nullptr) == 0)
+    sigaddset(&handled, sig);
+}
+
 } // namespace
 
 void os_start() {
-  signal(SIGINT, on_signal);
-  signal(SIGTERM, on_signal);
-  signal(SIGHUP, on_signal);
+  sigemptyset(&handled);
+  for (int sig : fatal_signals)
+    catch_signal(sig);
+#ifdef SIGRTMIN
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    catch_signal(sig);
+#endif
   signal(SIGXFSZ, SIG_IGN);
   signal(SIGPIPE, SIG_IGN);
 }
@@ -116,12 +155,8 @@ bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::
                        (static_cast<unsigned long>(getpid()) << 16);
   // The signals whose handler removes the temporary file wait until the
   // file is both created and known to the handler.
-  sigset_t block, old;
-  sigemptyset(&block);
-  sigaddset(&block, SIGINT);
-  sigaddset(&block, SIGTERM);
-  sigaddset(&block, SIGHUP);
-  sigprocmask(SIG_BLOCK, &block, &old);
+  sigset_t old;
+  sigprocmask(SIG_BLOCK, &handled, &old);
   int fd = -1;
   int err = EEXIST;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -171,6 +206,13 @@ bool os_close(os_file h, std::string& why) {
 }
 
 bool os_replace(const std::string& from, const std::string& to, std::string& why) {
+  // The earlier file's permission bits go to the new one; a new output
+  // keeps the mode it was created with (0666 less the umask).
+  struct stat st;
+  if (stat_path(to, st) && S_ISREG(st.st_mode) && chmod(from.c_str(), st.st_mode & 07777) != 0) {
+    why = reason(errno);
+    return false;
+  }
   if (rename(from.c_str(), to.c_str()) != 0) {
     why = reason(errno);
     return false;

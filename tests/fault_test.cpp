@@ -125,49 +125,6 @@ void write_generated(const std::string& path, long natm, long nfreq, long nmodes
   ASSERT_EQ(std::fclose(f), 0) << path;
 }
 
-// A child of the program that the test watches while it runs; stdout and
-// stderr go to files in logdir.
-struct child {
-  pid_t pid = -1;
-  int status = 0;
-};
-
-struct limits {
-  long as_bytes = -1; // RLIMIT_AS
-};
-
-child start_quorel(const std::vector<std::string>& args, const std::string& cwd,
-                   const std::string& logdir, const limits& lim = limits()) {
-  child c;
-  c.pid = fork();
-  if (c.pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open((logdir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((logdir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0)
-      _exit(127);
-    if (lim.as_bytes >= 0) {
-      struct rlimit rl = {static_cast<rlim_t>(lim.as_bytes), static_cast<rlim_t>(lim.as_bytes)};
-      setrlimit(RLIMIT_AS, &rl);
-    }
-    std::vector<std::string> copy = args;
-    std::string bin = QUOREL_BIN;
-    std::vector<char*> argv{bin.data()};
-    for (std::string& a : copy)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
-    _exit(127);
-  }
-  return c;
-}
-
-void wait_child(child& c) {
-  while (waitpid(c.pid, &c.status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 // ---------------------------------------------------------------------------
 
 // Runs body(i, dir) for i in [0, n) on a few threads, each with a folder
@@ -435,33 +392,55 @@ TEST(WriteFailures, FileSizeLimitAtSeveralPoints) {
   EXPECT_TRUE(read_file(d.path + "/t_fake.out") == full);
 }
 
-// SIGINT, SIGTERM or SIGHUP while a large file is converted: the handler
-// removes the temporary file and the signal still ends the program. Each
-// signal is sent at a few moments after the temporary file appears.
+// Starts a conversion of dir/t.molden and sends sig delay_ms after its
+// temporary file appears (not at all when the run ends first). Gives the
+// child, waited for.
+child interrupt_run(const std::string& dir, const std::string& logdir, int sig, int delay_ms,
+                    const std::vector<int>& ignored = {}) {
+  childopts o;
+  o.cwd = dir;
+  o.logdir = logdir;
+  o.ignored = ignored;
+  child c = start_quorel({"t.molden"}, o);
+  EXPECT_GT(c.pid, 0);
+  bool seen = false, ended = false;
+  for (int i = 0; i < 20000 && !seen && !ended; ++i) {
+    seen = has_tmp(dir);
+    if (!seen) {
+      ended = waitpid(c.pid, &c.status, WNOHANG) == c.pid;
+      usleep(200);
+    }
+  }
+  if (!ended) {
+    if (seen) {
+      usleep(static_cast<useconds_t>(delay_ms) * 1000);
+      kill(c.pid, sig);
+    }
+    wait_child(c);
+  }
+  return c;
+}
+
+// Every catchable signal whose default action ends the process, sent while
+// a large file is converted: the handler removes the temporary file and the
+// signal still ends the program. Each is sent at a few moments after the
+// temporary file appears.
 TEST(Signals, InterruptLeavesNoTemporaryFile) {
   tempdir d, logs;
   write_generated(d.path + "/t.molden", 200000, 6, 6, -1, true);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  const int often[] = {SIGINT, SIGTERM, SIGHUP};
+  const int others[] = {SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                        SIGPWR,  SIGTRAP, SIGABRT,   SIGBUS,  SIGSYS,  SIGRTMIN,  SIGRTMAX};
+  std::vector<std::pair<int, std::vector<int>>> plan;
+  for (int sig : often)
+    plan.push_back({sig, {0, 5, 30, 80}});
+  for (int sig : others)
+    plan.push_back({sig, {5, 40}});
+  for (const auto& [sig, delays] : plan) {
     int interrupted = 0;
-    for (int delay_ms : {0, 5, 30, 80}) {
+    for (int delay_ms : delays) {
       write_file(d.path + "/t_fake.out", earlier);
-      child c = start_quorel({"t.molden"}, d.path, logs.path);
-      ASSERT_GT(c.pid, 0);
-      // Wait for the temporary file, or the end of the run.
-      bool seen = false;
-      for (int i = 0; i < 20000 && !seen; ++i) {
-        seen = has_tmp(d.path);
-        if (!seen) {
-          if (waitpid(c.pid, &c.status, WNOHANG) == c.pid)
-            break;
-          usleep(200);
-        }
-      }
-      if (seen) {
-        usleep(static_cast<useconds_t>(delay_ms) * 1000);
-        kill(c.pid, sig);
-        wait_child(c);
-      }
+      child c = interrupt_run(d.path, logs.path, sig, delay_ms);
       std::string what = std::string(strsignal(sig)) + " after " + std::to_string(delay_ms) + " ms";
       EXPECT_FALSE(has_tmp(d.path)) << what;
       if (WIFSIGNALED(c.status)) {
@@ -478,6 +457,95 @@ TEST(Signals, InterruptLeavesNoTemporaryFile) {
   }
 }
 
+// A signal that the program was started with as ignored (nohup, a
+// background job) stays ignored: the conversion goes on to its end.
+TEST(Signals, InheritedIgnoreStays) {
+  tempdir d, logs;
+  write_generated(d.path + "/t.molden", 200000, 6, 6, -1, true);
+  for (int sig : {SIGHUP, SIGINT, SIGTERM}) {
+    write_file(d.path + "/t_fake.out", earlier);
+    child c = interrupt_run(d.path, logs.path, sig, 5, {sig});
+    EXPECT_TRUE(WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0)
+        << strsignal(sig) << ": " << read_file(logs.path + "/stderr");
+    std::string got = read_file(d.path + "/t_fake.out");
+    EXPECT_EQ(got.compare(got.size() - trailer.size(), trailer.size(), trailer), 0);
+    EXPECT_FALSE(has_tmp(d.path));
+  }
+}
+
+// When the console can no longer be written after the output is in place
+// (the reader of a pipe has gone), the run has still succeeded: status 0,
+// the report on stderr, the complete file.
+TEST(Console, WriteFailureAfterTheOutputIsInPlace) {
+  tempdir d, logs;
+  write_generated(d.path + "/t.molden", 200000, 6, 6, -1, true);
+  write_file(d.path + "/t_fake.out", earlier);
+  childopts o;
+  o.cwd = d.path;
+  o.logdir = logs.path;
+  o.stdout_pipe = true;
+  child c = start_quorel({"t.molden"}, o);
+  // Read up to the mode count, as grep -m1 would, then go away: the next
+  // console line is the completion line.
+  std::string got;
+  char buf[4096];
+  while (got.find("Number of frequencies") == std::string::npos) {
+    ssize_t n = read(c.outfd, buf, sizeof buf);
+    if (n <= 0)
+      break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  close(c.outfd);
+  c.outfd = -1;
+  wait_child(c);
+  std::string err = read_file(logs.path + "/stderr");
+  ASSERT_TRUE(WIFEXITED(c.status)) << "ended by signal " << WTERMSIG(c.status);
+  EXPECT_EQ(WEXITSTATUS(c.status), 0) << err;
+  EXPECT_TRUE(err.empty() || err == "cannot write 'standard output': Broken pipe\r\n") << err;
+  std::string out = read_file(d.path + "/t_fake.out");
+  EXPECT_EQ(out.compare(out.size() - trailer.size(), trailer.size(), trailer), 0);
+  EXPECT_FALSE(has_tmp(d.path));
+}
+
+// Console input that never ends, or a typed line far longer than any path:
+// a report and status 1, not memory without bound.
+TEST(Console, EndlessInputEndsInAReport) {
+  tempdir d, logs;
+  childopts o;
+  o.cwd = d.path;
+  o.logdir = logs.path;
+  o.stdin_path = "/dev/zero";
+  child c = start_quorel({}, o);
+  wait_child(c);
+  ASSERT_TRUE(WIFEXITED(c.status)) << "ended by signal " << WTERMSIG(c.status);
+  EXPECT_EQ(WEXITSTATUS(c.status), 1);
+  EXPECT_EQ(read_file(logs.path + "/stderr"),
+            "the typed line is longer than 1048576 bytes: not the path of a file\r\n");
+  EXPECT_TRUE(list_dir(d.path).empty());
+}
+
+// An output name that is the Molden file itself, through a link or a second
+// name: the run stops before anything is written and the file stays.
+TEST(Outputs, TheInputItselfIsRefused) {
+  tempdir d;
+  const std::string molden = fixture("fault/cell_int.molden");
+  write_file(d.path + "/w_fake.out", molden);
+  ASSERT_EQ(symlink("w_fake.out", (d.path + "/w.molden").c_str()), 0);
+  ASSERT_EQ(link((d.path + "/w_fake.out").c_str(), (d.path + "/h.molden").c_str()), 0);
+  ASSERT_EQ(link((d.path + "/w_fake.out").c_str(), (d.path + "/h_fake.out").c_str()), 0);
+  for (const char* name : {"w.molden", "h.molden"}) {
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({name}, o);
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.err.find("it is the Molden file '" + std::string(name) + "' itself"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_file(d.path + "/w_fake.out"), molden) << name;
+    EXPECT_FALSE(has_tmp(d.path));
+  }
+}
+
 // Memory running out (an address-space limit) is reported like any other
 // failure instead of aborting with the temporary file left behind.
 TEST(Memory, RunningOutEndsCleanly) {
@@ -488,9 +556,11 @@ TEST(Memory, RunningOutEndsCleanly) {
   // The compatible layout keeps a copy of every atom row: about 70 MB here.
   write_generated(d.path + "/t.molden", 1000000, 1, 1, -1, false);
   write_file(d.path + "/t_fake.out", earlier);
-  limits lim;
-  lim.as_bytes = 120L << 20;
-  child c = start_quorel({"--compat", "t.molden"}, d.path, logs.path, lim);
+  childopts o;
+  o.cwd = d.path;
+  o.logdir = logs.path;
+  o.as_bytes = 120L << 20;
+  child c = start_quorel({"--compat", "t.molden"}, o);
   wait_child(c);
   std::string err = read_file(logs.path + "/stderr");
   ASSERT_TRUE(WIFEXITED(c.status)) << "ended by signal " << WTERMSIG(c.status) << ": " << err;

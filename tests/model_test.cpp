@@ -135,6 +135,15 @@ TEST(Geometry, FrCoord) {
   g = read_geometry("[FR-COORD]\nC 0 0 1\n[Atoms]\nO 1 8 0 0 0\nH 2 1 0 0 1\n[FREQ]\n");
   EXPECT_EQ(g.m.ifrcoord, 0);
   EXPECT_EQ(g.m.atmeleidx, (std::vector<int32_t>{8, 1}));
+  // A record that the file ends inside reports the end of file, before its
+  // symbol ('[' here) is looked at; a whole record with an unknown symbol
+  // names it.
+  EXPECT_EQ(failure_of([] { read_geometry("[FR-COORD]\nH\n0 0 0\n["); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "t.molden:4: reading atom 2 of [FR-COORD]: expected 4 values");
+  EXPECT_EQ(failure_of([] { read_geometry("[FR-COORD]\nH 0 0 0\nQq\n1 2 3\n[FREQ]\n"); }),
+            "t.molden:3: reading the element symbol of atom 2 of [FR-COORD]: unknown element "
+            "symbol 'Qq'");
 }
 
 TEST(Elements, Symbols) {
@@ -199,6 +208,36 @@ TEST(Vibrations, Failures) {
   claims += "[FR-NORM-COORD]\nvib 1\n1 2 3\n";
   EXPECT_NE(failure_of([&] { read_vib(claims, 100000000); }).find("end-of-file during read"),
             std::string::npos);
+}
+
+// The counts of the model stay below INT32_MAX with room for what is
+// numbered after them (three cell rows after the atoms), and the product of
+// atoms and modes is checked before an array of it is made. Files that
+// large are not made here: the count logic is called directly.
+TEST(Counts, LimitsOfTheModel) {
+  molden_file f = mem_file("");
+  const int64_t max = INT32_MAX;
+  const struct {
+    int64_t n;
+    int32_t room;
+    bool ok;
+  } counts[] = {
+      {0, 3, true},           {max - 4, 3, true}, {max - 3, 3, false}, {max, 3, false},
+      {max - 1, 0, true},     {max, 0, false},    {max + 1, 0, false}, {int64_t(1) << 40, 0, false},
+  };
+  for (const auto& c : counts) {
+    std::string msg = failure_of([&] { fit_count(f, c.n, c.room, "atom lines in [Atoms]"); });
+    if (c.ok)
+      EXPECT_EQ(msg, "(no failure)") << c.n;
+    else
+      EXPECT_EQ(msg, "t.molden: too many atom lines in [Atoms]") << c.n;
+  }
+  EXPECT_EQ(mode_values(f, 1000, 3000), 9000000);
+  EXPECT_EQ(mode_values(f, 0, INT32_MAX - 1), 0);
+  EXPECT_EQ(mode_values(f, INT32_MAX - 4, 0), 0);
+  EXPECT_EQ(failure_of([&] { mode_values(f, INT32_MAX - 4, INT32_MAX - 1); }),
+            "t.molden: too many values for the normal modes: 2147483643 atoms and 2147483646 modes");
+  EXPECT_EQ(mode_values(f, 1 << 20, 1 << 20), int64_t(3) << 40); // held back by the file's size
 }
 
 TEST(ModeSelection, NonzeroFrequenciesInListOrder) {

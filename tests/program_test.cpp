@@ -31,22 +31,34 @@ TEST(Program, InflatedCountsEndInAReportWithinMemory) {
   remove_tree(dir);
 }
 
-TEST(Program, OutputGetsTheModeOfANewFile) {
-  std::string dir = make_temp_dir();
-  write_file(dir + "/co2.molden", co2);
-  write_file(dir + "/co2_fake.out", "old");
-  chmod((dir + "/co2_fake.out").c_str(), 0600);
-  mode_t old = umask(022);
-  progopts o;
-  o.cwd = dir;
-  progrun r = run_quorel({"co2.molden"}, o);
-  umask(old);
-  EXPECT_EQ(r.status, 0);
-  struct stat st;
-  ASSERT_EQ(stat((dir + "/co2_fake.out").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
-  EXPECT_NE(read_file(dir + "/co2_fake.out"), "old");
-  remove_tree(dir);
+TEST(Program, OutputKeepsTheModeOfTheFileItReplaces) {
+  const struct {
+    int earlier; // the mode of the earlier output, -1: none
+    mode_t mask;
+    unsigned want;
+  } cases[] = {
+      {0600, 022, 0600}, {0444, 022, 0444}, {0640, 000, 0640},
+      {-1, 022, 0644},   {-1, 000, 0666},   {-1, 077, 0600},
+  };
+  for (const auto& c : cases) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/co2.molden", co2);
+    if (c.earlier >= 0) {
+      write_file(dir + "/co2_fake.out", "old");
+      chmod((dir + "/co2_fake.out").c_str(), static_cast<mode_t>(c.earlier));
+    }
+    mode_t old = umask(c.mask);
+    progopts o;
+    o.cwd = dir;
+    progrun r = run_quorel({"co2.molden"}, o);
+    umask(old);
+    EXPECT_EQ(r.status, 0) << r.err;
+    struct stat st;
+    ASSERT_EQ(stat((dir + "/co2_fake.out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.want) << "earlier " << c.earlier << " umask " << c.mask;
+    EXPECT_NE(read_file(dir + "/co2_fake.out"), "old");
+    remove_tree(dir);
+  }
 }
 
 TEST(Program, LongPathsAreUsedWhole) {

@@ -109,6 +109,54 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
   return r;
 }
 
+child start_quorel(const std::vector<std::string>& args, const childopts& o) {
+  child c;
+  int p[2] = {-1, -1};
+  if (o.stdout_pipe && pipe(p) != 0)
+    throw std::runtime_error("pipe");
+  c.pid = fork();
+  if (c.pid == 0) {
+    int in = open(o.stdin_path.c_str(), O_RDONLY);
+    int out = o.stdout_pipe ? p[1]
+                            : open((o.logdir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((o.logdir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+        dup2(err, 2) < 0 || chdir(o.cwd.c_str()) != 0)
+      _exit(127);
+    if (o.stdout_pipe)
+      close(p[0]);
+    if (o.as_bytes >= 0) {
+      struct rlimit rl = {static_cast<rlim_t>(o.as_bytes), static_cast<rlim_t>(o.as_bytes)};
+      setrlimit(RLIMIT_AS, &rl);
+    }
+    struct rlimit nocore = {0, 0}; // signals that dump core leave none
+    setrlimit(RLIMIT_CORE, &nocore);
+    for (int sig : o.ignored)
+      signal(sig, SIG_IGN);
+    std::vector<std::string> copy = args;
+    std::string bin = QUOREL_BIN;
+    std::vector<char*> argv{bin.data()};
+    for (std::string& a : copy)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
+    _exit(127);
+  }
+  if (o.stdout_pipe) {
+    close(p[1]);
+    c.outfd = p[0];
+  }
+  return c;
+}
+
+void wait_child(child& c) {
+  while (waitpid(c.pid, &c.status, 0) < 0 && errno == EINTR) {
+  }
+  if (c.outfd >= 0)
+    close(c.outfd);
+  c.outfd = -1;
+}
+
 std::string make_temp_dir() {
   const char* base = std::getenv("TMPDIR");
   std::string tmpl = std::string(base && *base ? base : "/tmp") + "/quorel-test-XXXXXX";

@@ -21,6 +21,25 @@ struct progopts {
 // Runs QUOREL_BIN with args.
 progrun run_quorel(const std::vector<std::string>& args, const progopts& o = progopts());
 
+// A child running QUOREL_BIN that the test watches while it runs.
+struct child {
+  int pid = -1;
+  int status = 0;  // as waitpid gives it
+  int outfd = -1;  // the read end of its stdout, when asked for
+};
+
+struct childopts {
+  std::string cwd;                    // run here
+  std::string logdir;                 // stdout and stderr go to files here
+  std::string stdin_path = "/dev/null";
+  bool stdout_pipe = false;           // stdout to a pipe (outfd) instead of logdir/stdout
+  long as_bytes = -1;                 // RLIMIT_AS (-1: none)
+  std::vector<int> ignored;           // signals the child starts with ignored
+};
+
+child start_quorel(const std::vector<std::string>& args, const childopts& o);
+void wait_child(child& c);
+
 // A fresh empty folder under the system's temporary folder, removed with
 // remove_tree.
 std::string make_temp_dir();

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     std::string path = obtain_path(con, in, cl.path, typed);
     molden_file f;
     open_input(f, path);
-    create_output(out, output_name(path));
+    create_output(out, output_path(cl, path));
     write_opening_lines(out.ch, cl.opt);
 
     model m;
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     close_molden(f);
     finish_output(out);
     write_completion(con, out.name);
+    write_warnings(cl, path, m, out);
     if (typed)
       wait_enter(con, in);
     return 0;

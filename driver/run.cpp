@@ -59,7 +59,7 @@ bool read_typed_line(typed_input& in, std::string& line) {
 int handle_cmdline(const cmdline& cl, sink& con) {
   std::string error = cl.error;
   if (error.empty() && !cl.output.empty() && os_is_dir(cl.output))
-    error = "the output path " + quoted(cl.output) + " is a folder; -o takes a file's path";
+    error = "the output path " + quoted(cl.output) + " is a folder (-o takes the path of a file)";
   if (!error.empty()) {
     std::string why;
     os_write_console(2, "quorel: " + error + "; see 'quorel --help'\r\n", why);

@@ -86,7 +86,12 @@ void write_banner(sink& con) {
 }
 
 std::string output_path(const cmdline& cl, const std::string& path) {
-  return cl.output.empty() ? output_name(path) : cl.output;
+  if (cl.output.empty())
+    return output_name(path);
+  // Renaming the output onto the input would lose the input.
+  if (os_same_file(cl.output, path))
+    fail("the output path " + quoted(cl.output) + " is the Molden file itself; give -o another");
+  return cl.output;
 }
 
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed) {

@@ -99,6 +99,15 @@ TEST(Program, OutputOptionWritesInTheFolderOfItsPath) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("cannot create '", 0), 0u) << r.err;
   EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"in", "res"}));
+
+  // Nor is the input ever replaced, under its own name or another spelling.
+  for (const std::string& o : {in + "/co2.molden", in + "/../in/./co2.molden"}) {
+    r = run_quorel({"-o", o, in + "/co2.molden"});
+    EXPECT_EQ(r.status, 1) << o;
+    EXPECT_NE(r.err.find("is the Molden file itself"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(in + "/co2.molden"), co2);
+    EXPECT_EQ(list_dir(in), (std::vector<std::string>{"co2.molden", "co2_fake.out"}));
+  }
   remove_tree(dir);
 }
 

@@ -359,7 +359,7 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(cl.extra, c.extra) << what;
   }
   std::string usage = usage_text();
-  for (const char* opt : {"--compat", "--int-unit", "--help", "-h,", "--version", "-V,", "-o,",
+  for (const char* opt : {"--compat", "--int-unit", "--help", "-h,", "--version", "-V,", "-o PATH,",
                           "--output=PATH", "MOLDEN-FILE", "prompt", "_fake.out", "pymatgen"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }

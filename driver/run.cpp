@@ -90,7 +90,8 @@ std::string output_path(const cmdline& cl, const std::string& path) {
     return output_name(path);
   // Renaming the output onto the input would lose the input.
   if (os_same_file(cl.output, path))
-    fail("the output path " + quoted(cl.output) + " is the Molden file itself; give -o another");
+    fail("the output path " + quoted(cl.output) +
+         " is the Molden file itself; -o must name another file");
   return cl.output;
 }
 
@@ -214,12 +215,16 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
                 ", taken as atomic units (the default) gives " + decimals4(m.irmax * au2kmmol) +
                 " km/mol, more than any real band; if the file holds km/mol, convert it again "
                 "with --int-unit=km/mol");
-  if (out.ch.nover > 0)
+  // Where the first one is: its line in the output, which is where a
+  // reader stops and what an editor goes to.
+  if (out.ch.nover == 1)
+    w.push_back("1 value too wide for its field was written as asterisks in " + out.name +
+                ", on line " + std::to_string(out.ch.overline) +
+                "; readers of Gaussian output may stop there");
+  else if (out.ch.nover > 1)
     w.push_back(std::to_string(out.ch.nover) +
-                (out.ch.nover == 1 ? " value too wide for its field was"
-                                   : " values too wide for their fields were") +
-                " written as asterisks in " + out.name + (out.ch.nover == 1 ? ", on" : ", the first on") +
-                " line " + std::to_string(out.ch.overline) +
+                " values too wide for their fields were written as asterisks in " + out.name +
+                ", the first on line " + std::to_string(out.ch.overline) +
                 "; readers of Gaussian output may stop there");
   for (std::string& l : w)
     l = "quorel: warning: " + l;

@@ -316,7 +316,8 @@ TEST(Options, CommandLines) {
     std::vector<std::string> extra;
   } cases[] = {
       {{"q"}, true, 0, 0, false, false, "", "", {}},
-      {{"q", "a.molden", "b.molden", "c"}, true, 0, 0, false, false, "a.molden", "", {"b.molden", "c"}},
+      {{"q", "a.molden", "b.molden", "c"}, true, 0, 0, false, false, "a.molden", "",
+       {"b.molden", "c"}},
       {{"q", "--compat", "a"}, true, 1, 0, false, false, "a", "", {}},
       {{"q", "a", "--compat"}, true, 1, 0, false, false, "a", "", {}},
       {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"}, true, 0, 0, false, false, "a", "", {}},
@@ -362,6 +363,42 @@ TEST(Options, CommandLines) {
   for (const char* opt : {"--compat", "--int-unit", "--help", "-h,", "--version", "-V,", "-o PATH,",
                           "--output=PATH", "MOLDEN-FILE", "prompt", "_fake.out", "pymatgen"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+// The warnings of a run, one line each, in this order: ignored arguments,
+// the intensity unit, fields of asterisks.
+TEST(Warnings, Texts) {
+  cmdline cl;
+  model m;
+  sink out;
+  out.name = "w_fake.out";
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), std::vector<std::string>{});
+
+  out.ch.nover = 1;
+  out.ch.overline = 30;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out),
+            std::vector<std::string>{"quorel: warning: 1 value too wide for its field was written "
+                                     "as asterisks in w_fake.out, on line 30; readers of Gaussian "
+                                     "output may stop there"});
+
+  cl.extra = {"b.molden", "--x", std::string(70, 'c')};
+  m.irmax = 0.1262795; // 4 decimals, as in the output
+  m.opt.iintkm = 1;
+  out.ch.nover = 12;
+  std::vector<std::string> want = {
+      "quorel: warning: only the first file is converted; ignored: 'b.molden', '--x', '" +
+          std::string(60, 'c') + "...'",
+      "quorel: warning: 12 values too wide for their fields were written as asterisks in "
+      "w_fake.out, the first on line 30; readers of Gaussian output may stop there"};
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
+
+  m.irmax = 82.72;
+  m.opt.iintkm = 0;
+  want.insert(want.begin() + 1,
+              "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
+              "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
+              "km/mol, convert it again with --int-unit=km/mol");
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 }
 
 } // namespace

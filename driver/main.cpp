@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   sink out;
   std::string report;
   bool written = false;
+  std::vector<std::string> warnings;
   try {
     write_banner(con);
     typed_input in;
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     std::string path = obtain_path(con, in, cl.path, typed);
     molden_file f;
     open_input(f, path);
-    std::string log_path = output_name(path);
+    std::string log_path = output_path(cl, path);
     refuse_same_file(path, log_path);
     create_output(out, log_path);
     write_opening_lines(out.ch, cl.opt);
@@ -43,7 +44,10 @@ int main(int argc, char** argv) {
     // The output is in place: the run has succeeded, whatever the console
     // does from here on (a failed write to it is reported, status 0).
     written = true;
+    warnings = run_warnings(cl, path, m, out);
     write_completion(con, out.name);
+    write_warnings(warnings);
+    warnings.clear();
     if (typed)
       wait_enter(con, in);
     return 0;
@@ -56,6 +60,7 @@ int main(int argc, char** argv) {
   }
   if (written) {
     write_report(report);
+    write_warnings(warnings);
     return 0;
   }
   discard_output(out);

@@ -4,10 +4,15 @@
 
 namespace {
 
+// The unit in any case: KM/MOL and Au are au and km/mol.
 bool set_unit(cmdline& cl, std::string_view unit) {
-  if (unit == "au") {
+  std::string low(unit);
+  for (char& c : low)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  if (low == "au") {
     cl.opt.iintkm = 0;
-  } else if (unit == "km/mol") {
+  } else if (low == "km/mol") {
     cl.opt.iintkm = 1;
   } else {
     cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (au or km/mol)";
@@ -16,37 +21,59 @@ bool set_unit(cmdline& cl, std::string_view unit) {
   return true;
 }
 
+bool set_output(cmdline& cl, std::string_view name, std::string_view path) {
+  if (path.empty()) {
+    cl.error = "option '" + std::string(name) + "' needs a path";
+    return false;
+  }
+  cl.output = std::string(path);
+  return true;
+}
+
 } // namespace
 
+// An argument that begins with a dash and something after it is an option;
+// a lone "-" is a file name, as is everything after "--".
 bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
   bool havepath = false;
   bool optend = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
-    if (optend || a.substr(0, 2) != "--") {
-      if (!havepath)
+    bool last = i + 1 >= args.size();
+    if (optend || a.size() < 2 || a[0] != '-') {
+      if (havepath)
+        cl.extra.push_back(std::string(a));
+      else
         cl.path = std::string(a);
       havepath = true;
     } else if (a == "--") {
       optend = true;
     } else if (a == "--compat") {
       cl.opt.icompat = 1;
-    } else if (a == "--help") {
+    } else if (a == "--help" || a == "-h") {
       cl.help = true;
-    } else if (a == "--version") {
+    } else if (a == "--version" || a == "-V") {
       cl.version = true;
     } else if (a.substr(0, 11) == "--int-unit=") {
       if (!set_unit(cl, a.substr(11)))
         return false;
     } else if (a == "--int-unit") {
-      if (i + 1 >= args.size()) {
+      if (last) {
         cl.error = "option '--int-unit' needs a unit (au or km/mol)";
         return false;
       }
       if (!set_unit(cl, args[++i]))
         return false;
+    } else if (a.substr(0, 9) == "--output=") {
+      if (!set_output(cl, "--output", a.substr(9)))
+        return false;
+    } else if (a == "--output" || a == "-o") {
+      if (!set_output(cl, a, last ? std::string_view() : std::string_view(args[++i])))
+        return false;
     } else {
       cl.error = "unknown option '" + std::string(a) + "'";
+      if (a[1] != '-') // most likely a file name
+        cl.error += " (a file whose name begins with '-' goes after '--')";
       return false;
     }
   }
@@ -63,22 +90,30 @@ std::string usage_text() {
       "MOLDEN-FILE  the Molden file to read. Without it the path is asked for",
       "             at the prompt, until an existing file is named; quotes",
       "             around a typed path are removed, and the program waits for",
-      "             ENTER at the end.",
+      "             ENTER at the end. One file a run: further file arguments",
+      "             are not converted, and a warning names them.",
       "",
       "The output goes beside the input: the path up to the last dot of its",
       "file name, followed by _fake.out (water.molden gives water_fake.out).",
       "",
       "Options:",
-      "  --compat           write the layout that cclib, Open Babel, Jmol and ASE",
-      "                     read (input orientation, SCF energy line, reduced",
-      "                     masses and force constants, a temperature)",
+      "  --compat           write the layout that cclib, Open Babel, Jmol, ASE",
+      "                     and pymatgen read (input orientation, SCF energy",
+      "                     line, reduced masses and force constants, a",
+      "                     temperature)",
       "  --int-unit=UNIT    the unit of the [INT] values: au (the default;",
-      "                     multiplied by 974.85541) or km/mol (written as read);",
-      "                     also --int-unit UNIT",
-      "  --help             show this text and exit",
-      "  --version          show the version and exit",
+      "                     multiplied by 974.85541) or km/mol (written as read),",
+      "                     in any case; also --int-unit UNIT. CP2K writes au,",
+      "                     most other programs km/mol; a warning says when the",
+      "                     values are too large for au",
+      "  -o PATH, --output=PATH",
+      "                     write the output to the file PATH instead of beside",
+      "                     the input; also --output PATH",
+      "  -h, --help         show this text and exit",
+      "  -V, --version      show the version and exit",
       "  --                 end of options: what follows is the file",
       "",
+      "Warnings go to standard error and leave the status at 0.",
       "Exit status: 0 done, 1 the conversion failed (no output file is left),",
       "2 the command line is wrong.",
   };

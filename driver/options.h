@@ -11,8 +11,10 @@ struct cmdline {
   options opt;
   bool help = false;
   bool version = false;
-  std::string path; // empty or all blanks: ask for it
-  std::string error; // set when the command line is wrong
+  std::string path;               // empty or all blanks: ask for it
+  std::string output;             // -o PATH: the output path as given; empty: beside the input
+  std::vector<std::string> extra; // the arguments after the path, which are not converted
+  std::string error;              // set when the command line is wrong
 };
 
 // False when the command line is wrong; cl.error then says why.

@@ -10,6 +10,8 @@
 #include "os/os.h"
 #include "quorel_version.h"
 
+#include <charconv>
+
 namespace {
 
 const char* const version = " " QUOREL_VERSION "  ";
@@ -64,9 +66,12 @@ bool read_typed_line(typed_input& in, std::string& line) {
 } // namespace
 
 int handle_cmdline(const cmdline& cl, sink& con) {
-  if (!cl.error.empty()) {
+  std::string error = cl.error;
+  if (error.empty() && !cl.output.empty() && os_is_dir(cl.output))
+    error = "the output path " + quoted(cl.output) + " is a folder (-o takes the path of a file)";
+  if (!error.empty()) {
     std::string why;
-    os_write_console(2, "quorel: " + cl.error + "; see 'quorel --help'\r\n", why);
+    os_write_console(2, "quorel: " + error + "; see 'quorel --help'\r\n", why);
     return 2;
   }
   if (cl.help) {
@@ -87,6 +92,10 @@ void write_banner(sink& con) {
                              "containing vibrational information"});
   say(con, version_line());
   say(con, "");
+}
+
+std::string output_path(const cmdline& cl, const std::string& path) {
+  return cl.output.empty() ? output_name(path) : cl.output;
 }
 
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed) {
@@ -140,8 +149,8 @@ void convert_geometry(molden_file& f, model& m, sink& out) {
   read_geometry_counts(f, m);
   begin_atoms(f, m);
   write_orientation_heading(out.ch, m.opt);
-  std::string rows; // the atom rows again, for the compatible layout
-  std::string* copy = m.opt.icompat ? &rows : nullptr;
+  channel rows; // the atom rows again, for the compatible layout
+  channel* copy = m.opt.icompat ? &rows : nullptr;
   int32_t iele = 0;
   double x = 0, y = 0, z = 0; // as read; the coordinates are not kept
   for (int32_t k = 1; k <= m.natm; ++k) {
@@ -182,6 +191,56 @@ void write_completion(sink& con, const std::string& log_path) {
   write_fields(con.ch, "/, A",
                {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
   drain(con);
+}
+
+namespace {
+
+// A value with four decimals, as the output's F12.4 fields give it.
+std::string decimals4(double v) {
+  char buf[400]; // the largest double has 309 digits
+  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+  return std::string(buf, res.ptr);
+}
+
+} // namespace
+
+std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
+                                      const sink& out) {
+  std::vector<std::string> w;
+  if (!cl.extra.empty()) {
+    std::string names;
+    for (const std::string& a : cl.extra)
+      names += (names.empty() ? "" : ", ") + quoted(a);
+    w.push_back("only the first file is converted; ignored: " + names);
+  }
+  if (int_unit_doubtful(m))
+    w.push_back(path + ": the largest [INT] value, " + decimals4(m.irmax) +
+                ", taken as atomic units (the default) gives " + decimals4(m.irmax * au2kmmol) +
+                " km/mol, more than any real band; if the file holds km/mol, convert it again "
+                "with --int-unit=km/mol");
+  // Where the first one is: its line in the output, which is where a
+  // reader stops and what an editor goes to.
+  if (out.ch.nover == 1)
+    w.push_back("1 value too wide for its field was written as asterisks in " + out.name +
+                ", on line " + std::to_string(out.ch.overline) +
+                "; readers of Gaussian output may stop there");
+  else if (out.ch.nover > 1)
+    w.push_back(std::to_string(out.ch.nover) +
+                " values too wide for their fields were written as asterisks in " + out.name +
+                ", the first on line " + std::to_string(out.ch.overline) +
+                "; readers of Gaussian output may stop there");
+  for (std::string& l : w)
+    l = "quorel: warning: " + l;
+  return w;
+}
+
+void write_warnings(const std::vector<std::string>& warnings) {
+  std::string text;
+  for (const std::string& l : warnings)
+    text += l + "\r\n";
+  std::string why;
+  if (!text.empty())
+    os_write_console(2, text, why);
 }
 
 void wait_enter(sink& con, typed_input& in) {

@@ -8,6 +8,7 @@
 #include "molden/reader.h"
 
 #include <string>
+#include <vector>
 
 // What is typed at the console, read a block at a time; pend holds what has
 // been read but not yet taken as a line.
@@ -22,6 +23,9 @@ int handle_cmdline(const cmdline& cl, sink& con);
 
 // The banner, the version line and a line holding one blank.
 void write_banner(sink& con);
+// The output path: -o as given, else the name beside the input. An -o that
+// names the Molden file itself ends the run.
+std::string output_path(const cmdline& cl, const std::string& path);
 // The Molden path: the argument, or asked for until an existing file is
 // named. typed tells which.
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed);
@@ -42,6 +46,16 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out);
 void write_frequencies(const model& m, sink& out);
 // Where the output went.
 void write_completion(sink& con, const std::string& log_path);
+// The warnings of a run that succeeded, one line each without its line end:
+// arguments that were not converted, [INT] values too large for atomic
+// units, fields written as asterisks. path is the Molden file, out the
+// finished output.
+std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
+                                      const sink& out);
+// Writes them on standard error, each line ended by CR LF. They follow the
+// completion line, so that a failed run shows its report alone, and come
+// before the wait for ENTER, so that a console window shows them.
+void write_warnings(const std::vector<std::string>& warnings);
 // Waits for ENTER; the end of input does as well.
 void wait_enter(sink& con, typed_input& in);
 // The report of a failed run on standard error, each line ended by CR LF.

@@ -40,7 +40,12 @@ void fmt_nonfinite(std::string& out, int w, double v) {
 
 } // namespace
 
-char* fmt_i_at(char* p, int w, int64_t v) {
+void note_overflow(channel& ch) {
+  if (ch.nover++ == 0)
+    ch.overline = ch.nline + 1;
+}
+
+char* fmt_i_at(char* p, int w, int64_t v, channel* note) {
   char tmp[24];
   char* e = tmp + sizeof tmp;
   char* q = e;
@@ -54,6 +59,8 @@ char* fmt_i_at(char* p, int w, int64_t v) {
   int n = static_cast<int>(e - q);
   if (n > w) {
     std::memset(p, '*', static_cast<size_t>(w));
+    if (note)
+      note_overflow(*note);
   } else {
     std::memset(p, ' ', static_cast<size_t>(w - n));
     std::memcpy(p + (w - n), q, static_cast<size_t>(n));
@@ -85,9 +92,13 @@ void fmt_f_exact(std::string& out, int w, int d, double v) {
   place_f(out, w, neg, tmp, static_cast<size_t>(end - tmp), zeroint && d > 0);
 }
 
-char* fmt_f_exact_at(char* p, int w, int d, double v) {
+// A field that fits never begins with an asterisk; one that does not is
+// all asterisks, whichever route wrote them.
+char* fmt_f_exact_at(char* p, int w, int d, double v, channel* note) {
   std::string s;
   fmt_f_exact(s, w, d, v);
+  if (note && !s.empty() && s[0] == '*')
+    note_overflow(*note);
   std::memcpy(p, s.data(), s.size());
   return p + s.size();
 }
@@ -99,12 +110,16 @@ void fmt_f(std::string& out, int w, int d, double v) {
 }
 
 void put_i(channel& ch, int w, int64_t v) {
-  fmt_i(ch.buf, w, v);
+  size_t at = ch.buf.size();
+  ch.buf.resize(at + static_cast<size_t>(w));
+  fmt_i_at(&ch.buf[at], w, v, &ch);
   ch.open = true;
 }
 
 void put_f(channel& ch, int w, int d, double v) {
-  fmt_f(ch.buf, w, d, v);
+  size_t at = ch.buf.size();
+  ch.buf.resize(at + static_cast<size_t>(w));
+  fmt_f_at(&ch.buf[at], w, d, v, &ch);
   ch.open = true;
 }
 
@@ -121,6 +136,7 @@ void put_a(channel& ch, std::string_view t) {
 void end_line(channel& ch) {
   ch.buf += "\r\n";
   ch.open = false;
+  ++ch.nline;
 }
 
 void write_free(channel& ch, std::string_view text) {
@@ -164,6 +180,7 @@ void write_fields(channel& ch, std::string_view layout, std::initializer_list<fv
       i = end + 1;
     } else if (c == '/') {
       ch.buf += "\r\n";
+      ++ch.nline;
       ++i;
     } else if (c == 'A') {
       if (val == values.end())

@@ -17,10 +17,19 @@
 
 // The text of the console or of the output file, not yet written out. open
 // is set while a non-advancing write has left the current line unfinished.
+// The channel also counts the lines it has ended and the fields written as
+// asterisks, and keeps the line of the first such field, so that the run
+// can say where the output holds values that did not fit.
 struct channel {
   bool open = false;
   std::string buf;
+  int64_t nline = 0;    // lines ended
+  int64_t nover = 0;    // fields written as asterisks
+  int64_t overline = 0; // the line (from 1) of the first of them; 0 when none
 };
+
+// Counts one field written as asterisks on the current line of ch.
+void note_overflow(channel& ch);
 
 // One value for a data field of a layout.
 struct fval {
@@ -53,9 +62,10 @@ void fmt_f_exact(std::string& out, int w, int d, double v);
 
 // The same I and F fields written at p, which must have room for w bytes;
 // each gives p + w. Rows of many fields are built with these and appended
-// whole.
-char* fmt_i_at(char* p, int w, int64_t v);
-inline char* fmt_f_at(char* p, int w, int d, double v);
+// whole. A field written as asterisks is counted on note, when given, as
+// on the line that note has open.
+char* fmt_i_at(char* p, int w, int64_t v, channel* note = nullptr);
+inline char* fmt_f_at(char* p, int w, int d, double v, channel* note = nullptr);
 
 // Field pieces on a channel; the line stays open until end_line.
 void put_i(channel& ch, int w, int64_t v);

@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
-// The general route, for the values the integer route leaves.
-char* fmt_f_exact_at(char* p, int w, int d, double v);
+struct channel;
+
+// The general route, for the values the integer route leaves; the only one
+// that writes asterisks, which it counts on note.
+char* fmt_f_exact_at(char* p, int w, int d, double v, channel* note);
 
 inline constexpr double fmt_p10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 inline constexpr uint64_t fmt_p10i[] = {1,      10,      100,      1000,      10000,
@@ -25,7 +28,7 @@ inline constexpr double fmt_lim[] = {4e15 / 1e0, 4e15 / 1e1, 4e15 / 1e2, 4e15 / 
 // rounding t to the nearest integer gives the digits of the exact value
 // unless t lies within that error of a halfway point. Those values, and
 // anything large, odd or too wide for the field, take the general route.
-inline char* fmt_f_at(char* p, int w, int d, double v) {
+inline char* fmt_f_at(char* p, int w, int d, double v, channel* note) {
   double a = std::fabs(v);
   if (d >= 1 && d <= 9 && a < fmt_lim[d]) {
     double t = a * fmt_p10[d];
@@ -66,5 +69,5 @@ inline char* fmt_f_at(char* p, int w, int d, double v) {
       }
     }
   }
-  return fmt_f_exact_at(p, w, d, v);
+  return fmt_f_exact_at(p, w, d, v, note);
 }

@@ -19,13 +19,15 @@ void write_table_heading(channel& out, const char* title) {
 
 // I7, I11, I12, 4X, 3F12.6
 //       1          6           0        0.000000    0.529177   -1.058354
-void write_row(channel& out, std::string* copy, int32_t k, int32_t iele, double x, double y,
+void write_row(channel& out, channel* copy, int32_t k, int32_t iele, double x, double y,
                double z) {
   size_t mark = out.buf.size();
+  int64_t over = out.nover;
   write_fields(out, "I7, I11, I12, 4X, 3F12.6", {k, iele, 0, x, y, z}, false);
   if (copy) {
-    copy->append(out.buf, mark, std::string::npos);
-    *copy += "\r\n";
+    copy->buf.append(out.buf, mark, std::string::npos);
+    copy->nover += out.nover - over;
+    end_line(*copy);
   }
   end_line(out);
 }
@@ -37,7 +39,7 @@ void write_orientation_heading(channel& out, const options& opt) {
   write_table_heading(out, opt.icompat ? "Input orientation:" : "Standard orientation:");
 }
 
-void write_atom_row(channel& out, std::string* copy, const model& m, int32_t k, int32_t iele,
+void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t iele,
                     double x, double y, double z) {
   double scale = m.iangs ? 1.0 : b2a;
   write_row(out, copy, k, iele, x * scale, y * scale, z * scale);
@@ -53,7 +55,7 @@ void write_atom_row(channel& out, std::string* copy, const model& m, int32_t k, 
 //  ---------------------------------------------------------------------
 //
 //  SCF Done:         0.000000000
-void write_orientation_closing(channel& out, const model& m, const std::string& rows) {
+void write_orientation_closing(channel& out, const model& m, const channel& rows) {
   if (m.ipbc == 1) {
     write_row(out, nullptr, m.natm + 1, -2, m.cellv1[0], m.cellv1[1], m.cellv1[2]);
     write_row(out, nullptr, m.natm + 2, -2, m.cellv2[0], m.cellv2[1], m.cellv2[2]);
@@ -66,7 +68,11 @@ void write_orientation_closing(channel& out, const model& m, const std::string& 
     write_free(out, "Charge =  0 Multiplicity = 1");
     write_free(out);
     write_table_heading(out, "Standard orientation:");
-    out.buf += rows;
+    // Their asterisks were seen first in the input table, so the first
+    // one's line stays.
+    out.buf += rows.buf;
+    out.nline += rows.nline;
+    out.nover += rows.nover;
     write_free(out, dashes);
   }
   write_free(out);

@@ -14,9 +14,10 @@ constexpr double b2a = 0.529177210903;
 // in the compatible layout, else "Standard orientation:").
 void write_orientation_heading(channel& out, const options& opt);
 // Atom k's row from x, y, z as read: in Bohr, converted to Angstrom, unless
-// m.iangs says Angstrom. When copy is given the row is appended to it as well.
-void write_atom_row(channel& out, std::string* copy, const model& m, int32_t k, int32_t iele,
+// m.iangs says Angstrom. When copy is given the row is appended to it as
+// well, with its line and any field written as asterisks counted there.
+void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t iele,
                     double x, double y, double z);
 // The cell rows, the closing lines and the SCF line. rows holds the atom
 // rows again for the second table of the compatible layout.
-void write_orientation_closing(channel& out, const model& m, const std::string& rows);
+void write_orientation_closing(channel& out, const model& m, const channel& rows);

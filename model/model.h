@@ -26,6 +26,7 @@ struct model {
   std::vector<double> freq;    // nfreq frequencies, file order
   std::vector<double> vibmode; // mode i (from 0) holds 3*natm values from i*3*natm
   std::vector<double> IR;      // nfreq intensities in km/mol
+  double irmax = 0;            // the largest [INT] value as read; 0 without [INT]
 
   options opt;
 };

@@ -77,6 +77,7 @@ void count_modes(molden_file& f, model& m) {
 int32_t read_modes(molden_file& f, model& m) {
   m.freq.assign(static_cast<size_t>(m.nfreq), 0.0);
   m.IR.assign(static_cast<size_t>(m.nfreq), 0.0);
+  m.irmax = 0;
   int32_t ifound = 0;
   loclabel(f, "[FREQ]", ifound, 1);
   read_column(f, "[FREQ]", "the frequency", m.freq);
@@ -86,8 +87,13 @@ int32_t read_modes(molden_file& f, model& m) {
   if (ifound == 0)
     return 0;
   read_column(f, "[INT]", "the intensity", m.IR);
+  for (double v : m.IR)
+    if (v > m.irmax)
+      m.irmax = v;
   if (!m.opt.iintkm)
     for (double& v : m.IR)
       v *= au2kmmol;
   return 1;
 }
+
+bool int_unit_doubtful(const model& m) { return !m.opt.iintkm && m.irmax > au_int_limit; }

@@ -8,12 +8,23 @@
 
 // The factor from the atomic units of [INT] to km/mol.
 constexpr double au2kmmol = 974.85541;
+// The largest [INT] value that can be atomic units. The strongest IR bands
+// of molecules are some hundreds to a few thousand km/mol (polar stretches
+// such as C=O or C-F a few hundred, the strongest bands of ionic or highly
+// fluorinated molecules a few thousand); 10 au is 9,749 km/mol, above all of
+// them. A file in km/mol, on the other hand, nearly always has a band above
+// 10 km/mol. So a larger value says that the file is most likely in km/mol.
+constexpr double au_int_limit = 10;
 
 // The count of displacements of nfreq modes of natm atoms; the run ends with
 // a report when it is too large to hold.
 int64_t mode_values(const molden_file& f, int32_t natm, int32_t nfreq);
 // Counts the lines of [FREQ]: nfreq.
 void count_modes(molden_file& f, model& m);
-// Reads [FREQ], [FR-NORM-COORD] and [INT] into m. Gives 0 when the file has
-// no [INT] section (every intensity is then zero), else 1.
+// Reads [FREQ], [FR-NORM-COORD] and [INT] into m, and the largest [INT]
+// value as read into m.irmax. Gives 0 when the file has no [INT] section
+// (every intensity is then zero), else 1.
 int32_t read_modes(molden_file& f, model& m);
+// True when [INT] is read in atomic units and holds a value above
+// au_int_limit: the file likely gives km/mol.
+bool int_unit_doubtful(const model& m);

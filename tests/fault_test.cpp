@@ -43,6 +43,35 @@ bool all_crlf(const std::string& s) {
   return s.empty() || s.back() == '\n';
 }
 
+// What a run that succeeded may write on stderr: warnings only, and when
+// the output holds a field of asterisks, the warning that names the line of
+// the first one. Only such fields hold three asterisks in a row (the
+// frequency heading has two: "cm**-1").
+void expect_warnings_only(const std::string& err, const std::string& got, const std::string& log,
+                          const std::string& what) {
+  for (size_t beg = 0; beg < err.size();) {
+    size_t end = err.find("\r\n", beg);
+    ASSERT_NE(end, std::string::npos) << what << ": " << err;
+    EXPECT_EQ(err.compare(beg, 17, "quorel: warning: "), 0) << what << ": " << err;
+    beg = end + 2;
+  }
+  size_t star = got.find("***");
+  if (star == std::string::npos) {
+    EXPECT_EQ(err.find("asterisks"), std::string::npos) << what << ": " << err;
+    return;
+  }
+  size_t line = 1;
+  for (size_t i = 0; i < star; ++i)
+    line += got[i] == '\n';
+  std::string part = "as asterisks in " + log + ", ";
+  size_t at = err.find(part);
+  ASSERT_NE(at, std::string::npos) << what << ": " << err;
+  std::string tail = err.substr(at + part.size());
+  EXPECT_TRUE(tail.rfind("on line " + std::to_string(line) + ";", 0) == 0 ||
+              tail.rfind("the first on line " + std::to_string(line) + ";", 0) == 0)
+      << what << ": first at line " << line << ": " << err;
+}
+
 // Checks one run for the clean outcome; old is what the output file held
 // before (empty: it did not exist). Gives the exit status.
 int expect_clean(const progrun& r, const std::string& dir, const std::string& log,
@@ -55,7 +84,7 @@ int expect_clean(const progrun& r, const std::string& dir, const std::string& lo
                 got.compare(got.size() - trailer.size(), trailer.size(), trailer) == 0)
         << what << ": exit 0 without a complete file";
     EXPECT_TRUE(all_crlf(got)) << what << ": a line of the file does not end in CR LF";
-    EXPECT_EQ(r.err, "") << what;
+    expect_warnings_only(r.err, got, log, what);
   } else {
     EXPECT_EQ(r.status, 1) << what << "\n" << r.err;
     EXPECT_TRUE(r.err.size() > 2 && all_crlf(r.err)) << what << ": no report: " << r.err;

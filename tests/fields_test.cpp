@@ -53,6 +53,15 @@ const fcase fcases[] = {
     {70, 3, -1.5, "                                                                -1.500"},
 };
 
+// On a channel the same bytes, and a field of asterisks counted, once.
+void expect_f_on_channel(const fcase& c) {
+  channel ch;
+  put_f(ch, c.w, c.d, c.v);
+  EXPECT_EQ(ch.buf, c.want) << "put_f F" << c.w << "." << c.d << " of " << c.v;
+  EXPECT_EQ(ch.nover, c.want[0] == '*' ? 1 : 0) << "F" << c.w << "." << c.d << " of " << c.v;
+  EXPECT_EQ(ch.overline, c.want[0] == '*' ? 1 : 0);
+}
+
 // Both routes of the F field give the expected bytes.
 void expect_f(const fcase& c) {
   std::string fast, exact;
@@ -60,6 +69,7 @@ void expect_f(const fcase& c) {
   fmt_f_exact(exact, c.w, c.d, c.v);
   EXPECT_EQ(fast, c.want) << "F" << c.w << "." << c.d << " of " << c.v;
   EXPECT_EQ(exact, c.want) << "exact F" << c.w << "." << c.d << " of " << c.v;
+  expect_f_on_channel(c);
 }
 
 TEST(FieldF, TableOfValues) {
@@ -132,6 +142,7 @@ TEST(FieldF, NotANumberAndInfinity) {
     std::string s;
     fmt_f(s, c.w, c.d, c.v);
     EXPECT_EQ(s, c.want) << "F" << c.w << "." << c.d << " of " << c.v;
+    expect_f_on_channel(c);
   }
 }
 
@@ -148,7 +159,40 @@ TEST(FieldI, TableOfValues) {
     std::string s;
     fmt_i(s, c.w, c.v);
     EXPECT_EQ(s, c.want) << "I" << c.w << " of " << c.v;
+    channel ch;
+    put_i(ch, c.w, c.v);
+    EXPECT_EQ(ch.buf, c.want);
+    EXPECT_EQ(ch.nover, c.want[0] == '*' ? 1 : 0) << "I" << c.w << " of " << c.v;
   }
+}
+
+// Lines are counted however they end, and the first field of asterisks
+// keeps its line while later ones only add to the count.
+TEST(Overflow, CountAndLineOfTheFirst) {
+  channel ch;
+  write_free(ch, "a");                                  // line 1
+  write_fields(ch, "I3, /, F7.2", {5, 1.5});            // lines 2 and 3
+  write_fields(ch, "I2, F7.2, F5.1", {7, 1e4, -1e3}, false); // line 4, two
+  EXPECT_EQ(ch.nover, 2);
+  EXPECT_EQ(ch.overline, 4);
+  end_line(ch);
+  char row[16];
+  char* p = fmt_f_at(row, 7, 2, 9999.995, &ch); // line 5: rounds up, one digit too many
+  p = fmt_i_at(p, 4, 12345, &ch);
+  EXPECT_EQ(std::string(row, p), "***********");
+  p = fmt_f_at(row, 7, 2, -999.99, &ch); // fits: not counted
+  EXPECT_EQ(std::string(row, p), "-999.99");
+  p = fmt_i_at(row, 4, -999, &ch);
+  EXPECT_EQ(std::string(row, p), "-999");
+  fmt_f_at(row, 7, 2, 1e9); // without a channel: nothing to count on
+  EXPECT_EQ(ch.nover, 4);
+  EXPECT_EQ(ch.overline, 4);
+  EXPECT_EQ(ch.nline, 4);
+
+  channel late;
+  write_fields(late, "A, /, A", {"x", "y"});
+  put_f(late, 3, 1, -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(late.overline, 3);
 }
 
 channel mem() { return channel(); }

@@ -185,6 +185,44 @@ TEST(Vibrations, SectionsAndCounts) {
   EXPECT_EQ(m.IR, (std::vector<double>{0}));
 }
 
+// The largest [INT] value as read, whatever the unit, and whether it is too
+// large for atomic units.
+TEST(Vibrations, IntensityUnitCheck) {
+  const struct {
+    const char* ints;
+    int32_t iintkm;
+    double irmax;
+    bool doubtful;
+  } cases[] = {
+      {"0.126279\n0.032068\n", 0, 0.126279, false}, // atomic units, as CP2K writes them
+      {"10\n0\n", 0, 10, false}, // the limit itself can be atomic units
+      {"0\n10.001\n", 0, 10.001, true},
+      {"0.5\n82.72\n", 0, 82.72, true}, // km/mol read as au
+      {"0.5\n82.72\n", 1, 82.72, false}, // km/mol said so
+      {"-50\n3\n", 0, 3, false},        // only a large positive value says km/mol
+      {"-50\n-3\n", 0, 0, false},
+      {nullptr, 0, 0, false}, // no [INT]
+  };
+  for (const auto& c : cases) {
+    std::string text = "[FREQ]\n100\n200\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n4 5 6\n";
+    if (c.ints)
+      text += std::string("[INT]\n") + c.ints;
+    model m;
+    m.natm = 1;
+    m.opt.iintkm = c.iintkm;
+    molden_file f = mem_file(text);
+    std::string what = c.ints ? c.ints : "(none)";
+    EXPECT_EQ(failure_of([&] {
+                count_modes(f, m);
+                read_modes(f, m);
+              }),
+              "(no failure)")
+        << what;
+    EXPECT_EQ(m.irmax, c.irmax) << what;
+    EXPECT_EQ(int_unit_doubtful(m), c.doubtful) << what;
+  }
+}
+
 TEST(Vibrations, Failures) {
   EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n[INT]\n", 1); }),
             "end-of-file during read, unit 10, file t.molden\n"
@@ -313,24 +351,40 @@ TEST(Options, CommandLines) {
     int32_t icompat, iintkm;
     bool help, version;
     const char* path;
+    const char* output;
+    std::vector<std::string> extra;
   } cases[] = {
-      {{"q"}, true, 0, 0, false, false, ""},
-      {{"q", "a.molden", "b.molden"}, true, 0, 0, false, false, "a.molden"},
-      {{"q", "--compat", "a"}, true, 1, 0, false, false, "a"},
-      {{"q", "a", "--compat"}, true, 1, 0, false, false, "a"},
-      {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"}, true, 0, 0, false, false, "a"},
-      {{"q", "--int-unit", "km/mol"}, true, 0, 1, false, false, ""},
-      {{"q", "--", "--compat"}, true, 0, 0, false, false, "--compat"},
-      {{"q", "--version", "--help"}, true, 0, 0, true, true, ""},
-      {{"q", "-x"}, true, 0, 0, false, false, "-x"},
-      {{"q", "--int-unit"}, false, 0, 0, false, false, ""},
-      {{"q", "--int-unit=KM/MOL"}, false, 0, 0, false, false, ""},
-      {{"q", "--compat=1"}, false, 0, 0, false, false, ""},
+      {{"q"}, true, 0, 0, false, false, "", "", {}},
+      {{"q", "a.molden", "b.molden", "c"}, true, 0, 0, false, false, "a.molden", "",
+       {"b.molden", "c"}},
+      {{"q", "--compat", "a"}, true, 1, 0, false, false, "a", "", {}},
+      {{"q", "a", "--compat"}, true, 1, 0, false, false, "a", "", {}},
+      {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"}, true, 0, 0, false, false, "a", "", {}},
+      {{"q", "--int-unit", "km/mol"}, true, 0, 1, false, false, "", "", {}},
+      {{"q", "--int-unit=KM/MOL"}, true, 0, 1, false, false, "", "", {}},
+      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"}, true, 0, 0, false, false, "", "", {}},
+      {{"q", "--", "--compat"}, true, 0, 0, false, false, "--compat", "", {}},
+      {{"q", "--", "a", "-h"}, true, 0, 0, false, false, "a", "", {"-h"}},
+      {{"q", "--version", "--help"}, true, 0, 0, true, true, "", "", {}},
+      {{"q", "-V", "-h"}, true, 0, 0, true, true, "", "", {}},
+      {{"q", "-", "x"}, true, 0, 0, false, false, "-", "", {"x"}},
+      {{"q", "-o", "out/w.log", "a"}, true, 0, 0, false, false, "a", "out/w.log", {}},
+      {{"q", "a", "--output=w.log"}, true, 0, 0, false, false, "a", "w.log", {}},
+      {{"q", "--output", "-w.log", "-o", "v.log", "a"}, true, 0, 0, false, false, "a", "v.log", {}},
+      {{"q", "-x"}, false, 0, 0, false, false, "", "", {}},
+      {{"q", "-hV"}, false, 0, 0, false, false, "", "", {}},
+      {{"q", "a", "-o"}, false, 0, 0, false, false, "", "", {}},
+      {{"q", "--output=", "a"}, false, 0, 0, false, false, "", "", {}},
+      {{"q", "--int-unit"}, false, 0, 0, false, false, "", "", {}},
+      {{"q", "--int-unit=kcal/mol"}, false, 0, 0, false, false, "", "", {}},
+      {{"q", "--compat=1"}, false, 0, 0, false, false, "", "", {}},
   };
   for (const auto& c : cases) {
     cmdline cl;
     bool ok = parse_cmdline(std::vector<std::string>(c.args.begin() + 1, c.args.end()), cl);
-    std::string what = c.args.size() > 1 ? c.args[1] : "(none)";
+    std::string what;
+    for (size_t i = 1; i < c.args.size(); ++i)
+      what += std::string(" ") + c.args[i];
     EXPECT_EQ(ok, c.ok) << what;
     if (!ok) {
       EXPECT_FALSE(cl.error.empty());
@@ -341,11 +395,49 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(cl.help, c.help) << what;
     EXPECT_EQ(cl.version, c.version) << what;
     EXPECT_EQ(cl.path, c.path) << what;
+    EXPECT_EQ(cl.output, c.output) << what;
+    EXPECT_EQ(cl.extra, c.extra) << what;
   }
   std::string usage = usage_text();
-  for (const char* opt : {"--compat", "--int-unit", "--help", "--version", "MOLDEN-FILE", "prompt",
-                          "_fake.out"})
+  for (const char* opt : {"--compat", "--int-unit", "--help", "-h,", "--version", "-V,", "-o PATH,",
+                          "--output=PATH", "MOLDEN-FILE", "prompt", "_fake.out", "pymatgen"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+// The warnings of a run, one line each, in this order: ignored arguments,
+// the intensity unit, fields of asterisks.
+TEST(Warnings, Texts) {
+  cmdline cl;
+  model m;
+  sink out;
+  out.name = "w_fake.out";
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), std::vector<std::string>{});
+
+  out.ch.nover = 1;
+  out.ch.overline = 30;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out),
+            std::vector<std::string>{"quorel: warning: 1 value too wide for its field was written "
+                                     "as asterisks in w_fake.out, on line 30; readers of Gaussian "
+                                     "output may stop there"});
+
+  cl.extra = {"b.molden", "--x", std::string(70, 'c')};
+  m.irmax = 0.1262795; // 4 decimals, as in the output
+  m.opt.iintkm = 1;
+  out.ch.nover = 12;
+  std::vector<std::string> want = {
+      "quorel: warning: only the first file is converted; ignored: 'b.molden', '--x', '" +
+          std::string(60, 'c') + "...'",
+      "quorel: warning: 12 values too wide for their fields were written as asterisks in "
+      "w_fake.out, the first on line 30; readers of Gaussian output may stop there"};
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
+
+  m.irmax = 82.72;
+  m.opt.iintkm = 0;
+  want.insert(want.begin() + 1,
+              "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
+              "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
+              "km/mol, convert it again with --int-unit=km/mol");
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 }
 
 } // namespace

@@ -82,4 +82,45 @@ TEST(Program, LongPathsAreUsedWhole) {
   remove_tree(dir);
 }
 
+TEST(Program, OutputOptionWritesInTheFolderOfItsPath) {
+  // The input's folder is left as it was: the temporary file goes beside
+  // the given path, not beside the input.
+  std::string dir = make_temp_dir();
+  std::string in = dir + "/in", res = dir + "/res";
+  ASSERT_EQ(mkdir(in.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir(res.c_str(), 0777), 0);
+  write_file(in + "/co2.molden", co2);
+  write_file(res + "/co2.log", "old");
+  chmod(in.c_str(), 0555);
+  progrun r = run_quorel({"-o", res + "/co2.log", in + "/co2.molden"});
+  chmod(in.c_str(), 0777);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find(" Fake Gaussian output file has been written to " + res +
+                       "/co2.log in current folder\r\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(list_dir(in), std::vector<std::string>{"co2.molden"});
+  EXPECT_EQ(list_dir(res), std::vector<std::string>{"co2.log"});
+  progrun plain = run_quorel({in + "/co2.molden"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(read_file(res + "/co2.log"), read_file(in + "/co2_fake.out"));
+
+  // A folder that does not exist is a failed conversion, not a usage error.
+  r = run_quorel({"--output=" + dir + "/none/co2.log", in + "/co2.molden"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("cannot create '", 0), 0u) << r.err;
+  EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"in", "res"}));
+
+  // Nor is the input ever replaced, under its own name or another spelling.
+  for (const std::string& o : {in + "/co2.molden", in + "/../in/./co2.molden"}) {
+    r = run_quorel({"-o", o, in + "/co2.molden"});
+    EXPECT_EQ(r.status, 1) << o;
+    EXPECT_NE(r.err.find("' itself"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(in + "/co2.molden"), co2);
+    EXPECT_EQ(list_dir(in), (std::vector<std::string>{"co2.molden", "co2_fake.out"}));
+  }
+  remove_tree(dir);
+}
+
 } // namespace

@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
 
   sink out;
   std::string report;
+  typed_input in;
   try {
     write_banner(con);
-    typed_input in;
     bool typed = false;
     std::string path = obtain_path(con, in, cl.path, typed);
     molden_file f;
@@ -54,5 +54,9 @@ int main(int argc, char** argv) {
   } catch (const run_error&) {
   }
   write_report(report);
+  try {
+    pause_after_failure(con, in, os_own_console());
+  } catch (const run_error&) {
+  }
   return 1;
 }

@@ -44,5 +44,10 @@ void write_frequencies(const model& m, sink& out);
 void write_completion(sink& con, const std::string& log_path);
 // Waits for ENTER; the end of input does as well.
 void wait_enter(sink& con, typed_input& in);
+// After a failed run, when the program has a console window of its own
+// (started from Explorer: own_console, from os_own_console), which closes
+// as it ends: asks for ENTER, so that the report can be read first, and
+// waits. Gives whether it asked.
+bool pause_after_failure(sink& con, typed_input& in, bool own_console);
 // The report of a failed run on standard error, each line ended by CR LF.
 void write_report(const std::string& msg);

@@ -25,6 +25,8 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o = pro
 // remove_tree.
 std::string make_temp_dir();
 void remove_tree(const std::string& dir);
+// Makes a folder (an existing one is left as it is).
+void make_dir(const std::string& dir);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -162,13 +162,17 @@ void set_tmpname(const std::wstring& w) {
 }
 
 // Ctrl+C, Ctrl+Break, the console window closed, the user logging off or
-// the system shutting down: the temporary file is removed, then the
-// default handling ends the process (FALSE: not handled here). The file is
-// open with FILE_SHARE_DELETE, so removing it works while it is written.
+// the system shutting down: the temporary file is removed and the process
+// ends with the status of a program ended by Ctrl+C (0xC000013A), which no
+// caller takes for success. The file is open with FILE_SHARE_DELETE, so it
+// can be removed while it is written; its handle closes as the process
+// ends. TerminateProcess rather than ExitProcess: the main thread may hold
+// the C runtime's locks, which ExitProcess would wait for.
 BOOL WINAPI on_ctrl(DWORD) {
   AcquireSRWLockExclusive(&tmplock);
   if (tmpname)
     DeleteFileW(tmpname);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return FALSE;
 }
 
@@ -401,18 +405,21 @@ bool os_replace(const std::string& from, const std::string& to, std::string& why
     why = reason(ERROR_FILE_NOT_FOUND);
     return false;
   }
+  // A read-only earlier file is refused, not replaced (Windows refuses
+  // the rename, Wine would go ahead: asked here, it is the same on both).
+  DWORD a = GetFileAttributesW(wt.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
+      !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+    why = "the file is read-only";
+    return false;
+  }
   // One step: the earlier file, if any, stays whole until the new one
-  // takes its name. The new file keeps the folder's permissions; a
-  // read-only earlier file is refused instead of replaced.
+  // takes its name. The new file has the permissions that the folder
+  // gives new files.
   if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   DWORD err = GetLastError();
   if (err == ERROR_ACCESS_DENIED) {
-    DWORD a = GetFileAttributesW(wt.c_str());
-    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY)) {
-      why = "the file is read-only";
-      return false;
-    }
     // A program that holds the file open without letting others delete it
     // (a viewer, an editor) makes the rename fail with "access denied".
     HANDLE h = CreateFileW(wt.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

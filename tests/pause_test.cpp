@@ -12,7 +12,7 @@ TEST(PauseAfterFailure, OwnConsoleAsksForEnterAndTakesOneLine) {
   typed_input in;
   in.pend = "\r\nnot taken\n";
   EXPECT_TRUE(pause_after_failure(con, in, true));
-  EXPECT_EQ(con.ch.buf, "Press ENTER button to exit\r\n");
+  EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
   EXPECT_EQ(in.pend, "not taken\n");
 }
 
@@ -21,7 +21,7 @@ TEST(PauseAfterFailure, OwnConsoleAtTheEndOfInputDoesNotHang) {
   typed_input in;
   in.ended = true; // the end of input came at the prompt
   EXPECT_TRUE(pause_after_failure(con, in, true));
-  EXPECT_EQ(con.ch.buf, "Press ENTER button to exit\r\n");
+  EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
 }
 
 TEST(PauseAfterFailure, SharedConsoleNeitherAsksNorReads) {

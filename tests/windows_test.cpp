@@ -298,60 +298,72 @@ PROCESS_INFORMATION start_on_console(const std::vector<std::string>& args,
 // This process takes Ctrl+C itself and goes on.
 BOOL WINAPI ignore_ctrl(DWORD) { return TRUE; }
 
-// Ctrl+C and Ctrl+Break while a large file is converted: the handler
-// removes the temporary file, then the program ends as interrupted.
-TEST(Interrupts, CtrlCAndCtrlBreakLeaveNoTemporaryFile) {
-  if (!GetConsoleWindow()) {
-    DWORD mode;
-    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-        !GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
-      AllocConsole();
+bool under_wine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Sends event to every process of the console while a large file is
+// converted, at a few moments after the temporary file appears: the handler
+// removes the temporary file, the program ends as interrupted
+// (0xC000013A), the earlier output stays as it was.
+void interrupt_during_conversion(DWORD event, const char* what) {
+  // A console to send the events on. A program that Wine starts from a
+  // Unix shell without a terminal has a console handle that is no console;
+  // a new one replaces it (headless under Wine).
+  DWORD list[4];
+  if (GetConsoleProcessList(list, 4) == 0) {
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole()) << GetLastError();
   }
   SetConsoleCtrlHandler(ignore_ctrl, TRUE);
   tempdir d;
   write_file(d.path + "\\t.molden", large_molden());
-  for (DWORD event : {static_cast<DWORD>(CTRL_C_EVENT), static_cast<DWORD>(CTRL_BREAK_EVENT)}) {
-    const char* what = event == CTRL_C_EVENT ? "Ctrl+C" : "Ctrl+Break";
-    int interrupted = 0;
-    for (int delay_ms : {0, 20, 100}) {
-      write_file(d.path + "\\t_fake.out", earlier);
-      // Ctrl+C goes to every process of the console (this one ignores it);
-      // Ctrl+Break to the program's own process group.
-      PROCESS_INFORMATION pi = start_on_console({"t.molden"}, d.path, event == CTRL_BREAK_EVENT);
-      ASSERT_NE(pi.hProcess, nullptr) << GetLastError();
-      bool seen = false;
-      for (int i = 0; i < 20000 && !seen; ++i) {
-        seen = has_tmp(d.path);
-        if (!seen) {
-          if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
-            break;
-          Sleep(1);
-        }
+  int interrupted = 0;
+  for (int delay_ms : {0, 20, 100}) {
+    write_file(d.path + "\\t_fake.out", earlier);
+    PROCESS_INFORMATION pi = start_on_console({"t.molden"}, d.path, false);
+    ASSERT_NE(pi.hProcess, nullptr) << GetLastError();
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      seen = has_tmp(d.path);
+      if (!seen) {
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
+          break;
+        Sleep(1);
       }
-      if (seen) {
-        Sleep(static_cast<DWORD>(delay_ms));
-        EXPECT_TRUE(GenerateConsoleCtrlEvent(event, event == CTRL_C_EVENT ? 0 : pi.dwProcessId))
-            << what << ": " << GetLastError();
-      }
-      WaitForSingleObject(pi.hProcess, 30000);
-      DWORD code = 0;
-      GetExitCodeProcess(pi.hProcess, &code);
-      if (code == STILL_ACTIVE)
-        TerminateProcess(pi.hProcess, 99);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-      std::string when = std::string(what) + " after " + std::to_string(delay_ms) + " ms";
-      EXPECT_FALSE(has_tmp(d.path)) << when;
-      if (code == 0) {
-        continue; // over before the event came
-      }
-      EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << when;
-      EXPECT_EQ(read_file(d.path + "\\t_fake.out"), earlier) << when;
-      ++interrupted;
     }
-    EXPECT_GE(interrupted, 1) << what << " never came during the conversion";
+    if (seen) {
+      Sleep(static_cast<DWORD>(delay_ms));
+      EXPECT_TRUE(GenerateConsoleCtrlEvent(event, 0)) << what << ": " << GetLastError();
+    }
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (code == STILL_ACTIVE)
+      TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::string when = std::string(what) + " after " + std::to_string(delay_ms) + " ms";
+    EXPECT_FALSE(has_tmp(d.path)) << when;
+    if (code == 0 && read_file(d.path + "\\t_fake.out") != earlier)
+      continue; // the run was over before the event came
+    EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << when;
+    EXPECT_EQ(read_file(d.path + "\\t_fake.out"), earlier) << when;
+    ++interrupted;
   }
+  EXPECT_GE(interrupted, 1) << what << " never came during the conversion";
   SetConsoleCtrlHandler(ignore_ctrl, FALSE);
+}
+
+TEST(Interrupts, CtrlCLeavesNoTemporaryFile) {
+  interrupt_during_conversion(CTRL_C_EVENT, "Ctrl+C");
+}
+
+TEST(Interrupts, CtrlBreakLeavesNoTemporaryFile) {
+  if (under_wine())
+    GTEST_SKIP() << "Wine's GenerateConsoleCtrlEvent sends no Ctrl+Break";
+  interrupt_during_conversion(CTRL_BREAK_EVENT, "Ctrl+Break");
 }
 
 } // namespace

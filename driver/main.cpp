@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
   std::string report;
   bool written = false;
   std::vector<std::string> warnings;
+  typed_input in;
   try {
     write_banner(con);
-    typed_input in;
     bool typed = false;
     std::string path = obtain_path(con, in, cl.path, typed);
     molden_file f;
@@ -69,5 +69,9 @@ int main(int argc, char** argv) {
   } catch (const run_error&) {
   }
   write_report(report);
+  try {
+    pause_after_failure(con, in, os_own_console());
+  } catch (const run_error&) {
+  }
   return 1;
 }

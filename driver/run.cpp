@@ -249,6 +249,13 @@ void wait_enter(sink& con, typed_input& in) {
   read_typed_line(in, line);
 }
 
+bool pause_after_failure(sink& con, typed_input& in, bool own_console) {
+  if (!own_console)
+    return false;
+  wait_enter(con, in);
+  return true;
+}
+
 void write_report(const std::string& msg) {
   std::string out;
   for (size_t beg = 0; beg <= msg.size();) {

@@ -58,5 +58,10 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
 void write_warnings(const std::vector<std::string>& warnings);
 // Waits for ENTER; the end of input does as well.
 void wait_enter(sink& con, typed_input& in);
+// After a failed run, when the program has a console window of its own
+// (started from Explorer: own_console, from os_own_console), which closes
+// as it ends: asks for ENTER, so that the report can be read first, and
+// waits. Gives whether it asked.
+bool pause_after_failure(sink& con, typed_input& in, bool own_console);
 // The report of a failed run on standard error, each line ended by CR LF.
 void write_report(const std::string& msg);

@@ -1,6 +1,6 @@
 // The few services of the operating system that the program uses. One
-// implementation file per system (posix.cpp); nothing else in the program
-// reaches the system directly. Paths and console text are UTF-8.
+// implementation file per system (posix.cpp, windows.cpp); nothing else in
+// the program reaches the system directly. Paths and console text are UTF-8.
 #pragma once
 
 #include <cstdint>

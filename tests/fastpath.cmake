@@ -7,4 +7,4 @@ target_include_directories(quorel_fastpath_tests PRIVATE ${CMAKE_CURRENT_SOURCE_
 if(QUOREL_SANITIZE)
   target_compile_definitions(quorel_fastpath_tests PRIVATE FASTPATH_SCALE=10)
 endif()
-gtest_discover_tests(quorel_fastpath_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+gtest_discover_tests(quorel_fastpath_tests DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <sys/stat.h>
 
 namespace {
 
@@ -100,7 +99,7 @@ TEST_P(Golden, Case) {
     std::string outdir = dir + "/out";
     remove_tree(outdir);
     if (!res.made.empty()) {
-      mkdir(outdir.c_str(), 0777);
+      make_dir(outdir);
       for (const auto& [name, bytes] : res.made)
         write_file(outdir + "/" + name, bytes);
     }

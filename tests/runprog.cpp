@@ -183,6 +183,8 @@ void remove_tree(const std::string& dir) {
   rmdir(dir.c_str());
 }
 
+void make_dir(const std::string& dir) { mkdir(dir.c_str(), 0777); }
+
 std::string read_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::ostringstream s;

@@ -44,6 +44,8 @@ void wait_child(child& c);
 // remove_tree.
 std::string make_temp_dir();
 void remove_tree(const std::string& dir);
+// Makes a folder (an existing one is left as it is).
+void make_dir(const std::string& dir);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -1,0 +1,529 @@
+// The system's services on Windows (the Win32 API). Paths and console text
+// are UTF-8 inside the program and UTF-16 at the system: every path goes
+// through the wide ("W") functions, and absolute paths of 240 characters
+// or more are given the \\?\ prefix, which lifts the 260-character limit.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include "os/os.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Text
+
+// UTF-8 to UTF-16; false when s holds a NUL byte (a path that would be read
+// shorter than it is). Bytes that are not UTF-8 become U+FFFD.
+bool widen(std::string_view s, std::wstring& w) {
+  w.clear();
+  if (s.find('\0') != std::string_view::npos)
+    return false;
+  if (s.empty())
+    return true;
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  if (n <= 0)
+    return false;
+  w.resize(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+  return true;
+}
+
+std::string narrow(const wchar_t* w, size_t len) {
+  if (len == 0)
+    return std::string();
+  int wl = static_cast<int>(len);
+  int n = WideCharToMultiByte(CP_UTF8, 0, w, wl, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, w, wl, &s[0], n, nullptr, nullptr);
+  return s;
+}
+
+// The system's reason for err, in the words the program uses on every
+// system for the common cases; the system's own (English) message for the
+// rest.
+std::string reason(DWORD err) {
+  switch (err) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_DRIVE:
+  case ERROR_BAD_NETPATH:
+  case ERROR_BAD_NET_NAME:
+    return "No such file or directory";
+  case ERROR_ACCESS_DENIED:
+    return "Permission denied";
+  case ERROR_SHARING_VIOLATION:
+  case ERROR_LOCK_VIOLATION:
+    return "the file is open in another program";
+  case ERROR_FILENAME_EXCED_RANGE:
+    return "File name too long";
+  case ERROR_INVALID_NAME:
+  case ERROR_BAD_PATHNAME:
+  case ERROR_DIRECTORY:
+    return "Invalid argument";
+  case ERROR_DISK_FULL:
+  case ERROR_HANDLE_DISK_FULL:
+    return "No space left on device";
+  case ERROR_WRITE_PROTECT:
+    return "Read-only file system";
+  case ERROR_BROKEN_PIPE:
+  case ERROR_NO_DATA:
+    return "Broken pipe";
+  case ERROR_NOT_ENOUGH_MEMORY:
+  case ERROR_OUTOFMEMORY:
+    return "out of memory";
+  default:
+    break;
+  }
+  wchar_t* msg = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, err, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                           reinterpret_cast<wchar_t*>(&msg), 0, nullptr);
+  std::string s;
+  if (n > 0 && msg) {
+    s = narrow(msg, n);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' ||
+                          s.back() == '.'))
+      s.pop_back();
+  }
+  if (msg)
+    LocalFree(msg);
+  if (s.empty())
+    s = "system error " + std::to_string(err);
+  return s;
+}
+
+bool is_sep(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The form of a path that the wide functions take whatever its length: a
+// long path made absolute, with \\?\ (\\?\UNC\ for \\server\share) in
+// front. Short paths stay as they are, so that device names such as NUL
+// and CON keep their meaning.
+std::wstring sys_form(const std::wstring& w) {
+  if (w.size() < 240 || w.compare(0, 4, L"\\\\?\\") == 0 || w.compare(0, 4, L"\\\\.\\") == 0)
+    return w;
+  DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0)
+    return w;
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(w.c_str(), n, &full[0], nullptr);
+  if (n == 0 || n >= full.size())
+    return w;
+  full.resize(n);
+  if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0)
+    return full;
+  if (full.size() > 2 && is_sep(full[0]) && is_sep(full[1]))
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// path as the system takes it; false when it holds a NUL byte.
+bool sys_path(const std::string& path, std::wstring& w) {
+  if (!widen(path, w) || w.empty())
+    return false;
+  w = sys_form(w);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The temporary file and the console's interrupts
+
+// The temporary file's path, for the console control handler. The lock
+// keeps the handler from removing it while it is created, renamed or
+// forgotten; the handler keeps the lock, since the process then ends.
+SRWLOCK tmplock = SRWLOCK_INIT;
+wchar_t* tmpname = nullptr;
+
+void set_tmpname(const std::wstring& w) {
+  AcquireSRWLockExclusive(&tmplock);
+  std::free(tmpname);
+  tmpname = nullptr;
+  if (!w.empty()) {
+    tmpname = static_cast<wchar_t*>(std::malloc((w.size() + 1) * sizeof(wchar_t)));
+    if (tmpname)
+      std::memcpy(tmpname, w.c_str(), (w.size() + 1) * sizeof(wchar_t));
+  }
+  ReleaseSRWLockExclusive(&tmplock);
+}
+
+// Ctrl+C, Ctrl+Break, the console window closed, the user logging off or
+// the system shutting down: the temporary file is removed and the process
+// ends with the status of a program ended by Ctrl+C (0xC000013A), which no
+// caller takes for success. The file is open with FILE_SHARE_DELETE, so it
+// can be removed while it is written; its handle closes as the process
+// ends. TerminateProcess rather than ExitProcess: the main thread may hold
+// the C runtime's locks, which ExitProcess would wait for.
+BOOL WINAPI on_ctrl(DWORD) {
+  AcquireSRWLockExclusive(&tmplock);
+  if (tmpname)
+    DeleteFileW(tmpname);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return FALSE;
+}
+
+HANDLE std_handle(int stream) {
+  return GetStdHandle(stream == 0 ? STD_INPUT_HANDLE
+                                  : stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+}
+
+bool is_console(HANDLE h) {
+  DWORD mode;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
+}
+
+bool file_info(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  std::wstring w;
+  if (!sys_path(path, w))
+    return false;
+  // Backup semantics: folders open as well. No access asked: only the
+  // file's information is read, even of a file open elsewhere.
+  HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return false;
+  bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  return ok;
+}
+
+} // namespace
+
+void os_start() {
+  // Bytes as they are: the C runtime's text mode would turn every LF of a
+  // CR LF into another CR LF.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  // A drive without a medium is a failed open, not a dialogue box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  SetConsoleCtrlHandler(on_ctrl, TRUE);
+}
+
+std::vector<std::string> os_args(int argc, char** argv) {
+  // The C runtime's argv is in the ANSI code page, which cannot hold every
+  // name; the wide command line can.
+  std::vector<std::string> args;
+  int n = 0;
+  wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!wargv) {
+    for (int i = 1; i < argc; ++i)
+      args.emplace_back(argv[i]);
+    return args;
+  }
+  for (int i = 1; i < n; ++i)
+    args.push_back(narrow(wargv[i], std::wcslen(wargv[i])));
+  LocalFree(wargv);
+  return args;
+}
+
+bool os_is_file(const std::string& path) {
+  std::wstring w;
+  if (!sys_path(path, w))
+    return false;
+  DWORD a = GetFileAttributesW(w.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool os_is_dir(const std::string& path) {
+  std::wstring w;
+  if (!sys_path(path, w))
+    return false;
+  DWORD a = GetFileAttributesW(w.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool os_same_file(const std::string& a, const std::string& b) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return file_info(a, ia) && file_info(b, ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+bool os_own_console() {
+  // A console opened for this program alone, which it reads and writes:
+  // started from Explorer. Under cmd, PowerShell or a script the shell
+  // shares the console, so the list holds two processes or more.
+  DWORD list[4];
+  if (GetConsoleProcessList(list, 4) != 1)
+    return false;
+  return is_console(std_handle(0)) && is_console(std_handle(1));
+}
+
+std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why) {
+  std::wstring w;
+  if (!sys_path(path, w)) {
+    why = reason(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  // Others may go on reading, writing or renaming the file meanwhile, as
+  // they may on other systems. Backup semantics: a folder opens too, and is
+  // refused below with the right reason.
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    why = reason(err);
+    return nullptr;
+  }
+  // A device (NUL, CON, COM1) or a pipe may never end and cannot be read
+  // twice, which the section search needs.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    why = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+              ? "Is a directory"
+              : "not a regular file";
+    CloseHandle(h);
+    return nullptr;
+  }
+  size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+  if (fd < 0) {
+    why = "too many open files";
+    CloseHandle(h);
+    return nullptr;
+  }
+  std::FILE* fp = _fdopen(fd, "rb");
+  if (!fp) {
+    why = "too many open files";
+    _close(fd); // closes h too
+    return nullptr;
+  }
+  // The reader keeps buffers of its own.
+  std::setvbuf(fp, nullptr, _IONBF, 0);
+  return fp;
+}
+
+bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why) {
+  // The folder: up to the last \ or /, or the drive of a drive-relative
+  // path ("C:water_fake.out": the current folder of drive C:).
+  size_t sep = path.find_last_of("\\/");
+  std::string dir;
+  if (sep != std::string::npos)
+    dir = path.substr(0, sep + 1);
+  else if (path.size() >= 2 && path[1] == ':')
+    dir = path.substr(0, 2);
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^
+                            (static_cast<unsigned long long>(GetCurrentProcessId()) << 16);
+  // The console control handler waits until the file is both created and
+  // known to it.
+  AcquireSRWLockExclusive(&tmplock);
+  HANDLE f = INVALID_HANDLE_VALUE;
+  DWORD err = ERROR_FILE_EXISTS;
+  std::wstring w;
+  for (int attempt = 0; attempt < 100 && f == INVALID_HANDLE_VALUE; ++attempt) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    char name[40];
+    std::snprintf(name, sizeof name, ".quorel-%012llx.tmp", (seed >> 16) & 0xffffffffffffULL);
+    tmp = dir + name;
+    if (!sys_path(tmp, w)) {
+      err = ERROR_FILE_NOT_FOUND;
+      break;
+    }
+    // CREATE_NEW: never an existing file. FILE_SHARE_DELETE: the control
+    // handler can remove it while it is open.
+    f = CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+      err = GetLastError();
+      if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS)
+        break;
+    }
+  }
+  if (f != INVALID_HANDLE_VALUE) {
+    std::free(tmpname);
+    size_t bytes = (w.size() + 1) * sizeof(wchar_t);
+    tmpname = static_cast<wchar_t*>(std::malloc(bytes));
+    if (tmpname)
+      std::memcpy(tmpname, w.c_str(), bytes);
+  }
+  ReleaseSRWLockExclusive(&tmplock);
+  if (f == INVALID_HANDLE_VALUE) {
+    why = reason(err);
+    return false;
+  }
+  h = reinterpret_cast<os_file>(f);
+  return true;
+}
+
+bool os_write(os_file h, const char* p, size_t n, std::string& why) {
+  HANDLE f = reinterpret_cast<HANDLE>(h);
+  size_t done = 0;
+  while (done < n) {
+    DWORD chunk = n - done > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n - done);
+    DWORD k = 0;
+    if (!WriteFile(f, p + done, chunk, &k, nullptr)) {
+      why = reason(GetLastError());
+      return false;
+    }
+    if (k == 0) {
+      why = "Input/output error";
+      return false;
+    }
+    done += k;
+  }
+  return true;
+}
+
+bool os_close(os_file h, std::string& why) {
+  HANDLE f = reinterpret_cast<HANDLE>(h);
+  // The data on the disk before the rename makes it the output's.
+  bool ok = FlushFileBuffers(f) != 0;
+  DWORD err = ok ? 0 : GetLastError();
+  if (!CloseHandle(f) && ok) {
+    ok = false;
+    err = GetLastError();
+  }
+  if (!ok)
+    why = reason(err);
+  return ok;
+}
+
+bool os_replace(const std::string& from, const std::string& to, std::string& why) {
+  std::wstring wf, wt;
+  if (!sys_path(from, wf) || !sys_path(to, wt)) {
+    why = reason(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  // A read-only earlier file is refused, not replaced (Windows refuses
+  // the rename, Wine would go ahead: asked here, it is the same on both).
+  DWORD a = GetFileAttributesW(wt.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
+      !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+    why = "the file is read-only";
+    return false;
+  }
+  // One step: the earlier file, if any, stays whole until the new one
+  // takes its name. The new file has the permissions that the folder
+  // gives new files.
+  if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DWORD err = GetLastError();
+  if (err == ERROR_ACCESS_DENIED) {
+    // A program that holds the file open without letting others delete it
+    // (a viewer, an editor) makes the rename fail with "access denied".
+    HANDLE h = CreateFileW(wt.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+      err = GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : err;
+    else
+      CloseHandle(h);
+  }
+  why = reason(err);
+  return false;
+}
+
+void os_remove(const std::string& path) {
+  std::wstring w;
+  if (sys_path(path, w))
+    DeleteFileW(w.c_str());
+}
+
+void os_forget_temp() { set_tmpname(std::wstring()); }
+
+namespace {
+
+// A high surrogate read from the console at the end of one read, kept for
+// the next.
+wchar_t console_pend = 0;
+
+} // namespace
+
+long os_read_console(char* buf, size_t n, std::string& why) {
+  HANDLE in = std_handle(0);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE)
+    return 0;
+  if (!is_console(in)) {
+    // A file or a pipe: its bytes, taken as UTF-8.
+    DWORD k = 0;
+    DWORD want = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+    if (!ReadFile(in, buf, want, &k, nullptr)) {
+      DWORD err = GetLastError();
+      if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF)
+        return 0;
+      why = reason(err);
+      return -1;
+    }
+    return static_cast<long>(k);
+  }
+  // The console: what is typed, as UTF-16, given as UTF-8. A UTF-16 unit
+  // gives at most 3 bytes.
+  if (n < 12) {
+    why = "buffer too small";
+    return -1;
+  }
+  std::wstring w;
+  if (console_pend)
+    w += console_pend;
+  console_pend = 0;
+  size_t room = n / 3 > 4096 ? 4096 : n / 3;
+  wchar_t wbuf[4096];
+  DWORD k = 0;
+  if (!ReadConsoleW(in, wbuf, static_cast<DWORD>(room - w.size()), &k, nullptr)) {
+    why = reason(GetLastError());
+    return -1;
+  }
+  if (k == 0 && w.empty())
+    return 0;
+  w.append(wbuf, k);
+  // Ctrl+Z then ENTER at the start of a line: the end of input.
+  if (!w.empty() && w[0] == 0x1a)
+    return 0;
+  if (!w.empty() && w.back() >= 0xd800 && w.back() <= 0xdbff) {
+    console_pend = w.back();
+    w.pop_back();
+  }
+  std::string s = narrow(w.data(), w.size());
+  std::memcpy(buf, s.data(), s.size());
+  return static_cast<long>(s.size());
+}
+
+bool os_write_console(int stream, std::string_view text, std::string& why) {
+  HANDLE h = std_handle(stream == 2 ? 2 : 1);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) {
+    // No console and nothing redirected (a program linked for the
+    // console always has one; nothing else to write to).
+    return true;
+  }
+  if (!is_console(h))
+    return os_write(reinterpret_cast<os_file>(h), text.data(), text.size(), why);
+  // The console shows every character whatever its code page when given
+  // UTF-16.
+  std::wstring w;
+  std::string nonul(text);
+  for (char& c : nonul)
+    if (c == '\0')
+      c = ' ';
+  widen(nonul, w);
+  size_t done = 0;
+  while (done < w.size()) {
+    DWORD chunk = w.size() - done > 8192 ? 8192 : static_cast<DWORD>(w.size() - done);
+    DWORD k = 0;
+    if (!WriteConsoleW(h, w.data() + done, chunk, &k, nullptr) || k == 0) {
+      why = reason(GetLastError());
+      return false;
+    }
+    done += k;
+  }
+  return true;
+}

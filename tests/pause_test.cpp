@@ -1,0 +1,36 @@
+// The wait after a failed run, for either answer of the own-console check:
+// with a console window of its own the program asks for ENTER and takes one
+// line; otherwise (a shell's console, a pipe) it writes and reads nothing.
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PauseAfterFailure, OwnConsoleAsksForEnterAndTakesOneLine) {
+  sink con; // kept in its channel
+  typed_input in;
+  in.pend = "\r\nnot taken\n";
+  EXPECT_TRUE(pause_after_failure(con, in, true));
+  EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
+  EXPECT_EQ(in.pend, "not taken\n");
+}
+
+TEST(PauseAfterFailure, OwnConsoleAtTheEndOfInputDoesNotHang) {
+  sink con;
+  typed_input in;
+  in.ended = true; // the end of input came at the prompt
+  EXPECT_TRUE(pause_after_failure(con, in, true));
+  EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
+}
+
+TEST(PauseAfterFailure, SharedConsoleNeitherAsksNorReads) {
+  sink con;
+  typed_input in;
+  in.pend = "\r\nnot taken\n";
+  EXPECT_FALSE(pause_after_failure(con, in, false));
+  EXPECT_EQ(con.ch.buf, "");
+  EXPECT_EQ(in.pend, "\r\nnot taken\n");
+}
+
+} // namespace

@@ -1,0 +1,369 @@
+// The Windows program on Windows paths, devices, consoles and other
+// programs' open files. Every run either writes the complete file, or
+// reports, leaves no temporary file and keeps an earlier output as it was.
+#include "runprog.h"
+#include "runprog_win.h"
+
+#include "os/os.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+const std::string source = QUOREL_SOURCE_DIR;
+const std::string co2 = read_file(source + "/examples/co2.molden");
+const std::string co2_out = read_file(source + "/tests/cases/co2_example/out/co2_fake.out");
+const std::string earlier = "an earlier output file\r\n";
+
+struct tempdir {
+  std::string path = make_temp_dir();
+  ~tempdir() { remove_tree(path); }
+};
+
+bool has_tmp(const std::string& dir) {
+  for (const std::string& n : list_dir(dir))
+    if (n.rfind(".quorel-", 0) == 0)
+      return true;
+  return false;
+}
+
+std::string written_line(const std::string& log) {
+  return "\r\n Fake Gaussian output file has been written to " + log + " in current folder\r\n";
+}
+
+bool ends_with(const std::string& s, const std::string& end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// ---------------------------------------------------------------------------
+
+// Names outside any code page, given on the command line and typed at the
+// prompt (as UTF-8 bytes from a pipe).
+TEST(Unicode, PathsConvertEndToEnd) {
+  tempdir d;
+  const std::string sub = "donn\xc3\xa9" "es";      // données
+  const std::string name = "\xe6\xb0\xb4 1.molden"; // 水 1.molden
+  const std::string log = sub + "\\\xe6\xb0\xb4 1_fake.out";
+  make_dir(d.path + "\\" + sub);
+  write_file(d.path + "\\" + sub + "\\" + name, co2);
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({sub + "\\" + name}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(ends_with(r.out, written_line(log))) << r.out;
+  EXPECT_EQ(read_file(d.path + "\\" + log), co2_out);
+  EXPECT_EQ(list_dir(d.path + "\\" + sub), (std::vector<std::string>{name, "\xe6\xb0\xb4 1_fake.out"}));
+
+  remove_tree(d.path + "\\" + log);
+  o.input = "\"" + sub + "\\" + name + "\"\r\n\r\n";
+  r = run_quorel({}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(written_line(log)), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(d.path + "\\" + log), co2_out);
+}
+
+// Either separator, both mixed, and a drive-relative path: the output and
+// its temporary file go into the input's folder.
+TEST(Separators, OutputBesideTheInput) {
+  tempdir d;
+  make_dir(d.path + "\\a");
+  make_dir(d.path + "\\a\\b");
+  const std::string drive = d.path.substr(0, 2); // the temporary folder's drive, "C:"
+  ASSERT_EQ(drive[1], ':');
+  struct scase {
+    std::string arg, log, folder;
+  };
+  const scase cases[] = {
+      {"a\\w.molden", "a\\w_fake.out", "\\a"},
+      {"a/w.molden", "a/w_fake.out", "\\a"},
+      {"a\\b/w.molden", "a\\b/w_fake.out", "\\a\\b"},
+      {"a/b\\w.molden", "a/b\\w_fake.out", "\\a\\b"},
+      {"a\\b.d\\w", "a\\b.d\\w_fake.out", "\\a\\b.d"},
+      {drive + "w.molden", drive + "w_fake.out", ""},
+      {d.path + "/a\\w.molden", d.path + "/a\\w_fake.out", "\\a"},
+  };
+  make_dir(d.path + "\\a\\b.d");
+  for (const scase& c : cases) {
+    std::string in = d.path + c.folder + "\\" + (c.arg.back() == 'w' ? "w" : "w.molden");
+    write_file(in, co2);
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({c.arg}, o);
+    EXPECT_EQ(r.status, 0) << c.arg << ": " << r.err;
+    EXPECT_TRUE(ends_with(r.out, written_line(c.log))) << c.arg << ": " << r.out;
+    EXPECT_EQ(read_file(d.path + c.folder + "\\w_fake.out"), co2_out) << c.arg;
+    EXPECT_FALSE(has_tmp(d.path + c.folder)) << c.arg;
+    remove_tree(d.path + c.folder + "\\w_fake.out");
+    remove_tree(in);
+  }
+}
+
+// The temporary file is made in the output's folder, whichever separator
+// ends it, and in the current folder of the drive for "C:name".
+TEST(Separators, TemporaryFileInTheOutputsFolder) {
+  tempdir d;
+  make_dir(d.path + "\\sub");
+  wchar_t old[4096];
+  GetCurrentDirectoryW(4096, old);
+  ASSERT_TRUE(SetCurrentDirectoryW(wide(d.path).c_str()));
+  const std::string drive = d.path.substr(0, 2);
+  struct tcase {
+    std::string log, prefix, folder;
+  };
+  const tcase cases[] = {
+      {d.path + "\\sub\\x_fake.out", d.path + "\\sub\\.quorel-", d.path + "\\sub"},
+      {d.path + "\\sub/x_fake.out", d.path + "\\sub/.quorel-", d.path + "\\sub"},
+      {"sub/x_fake.out", "sub/.quorel-", d.path + "\\sub"},
+      {drive + "x_fake.out", drive + ".quorel-", d.path},
+      {"x_fake.out", ".quorel-", d.path},
+  };
+  for (const tcase& c : cases) {
+    std::string tmp, why;
+    os_file h = -1;
+    ASSERT_TRUE(os_create_temp(c.log, tmp, h, why)) << c.log << ": " << why;
+    EXPECT_EQ(tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << tmp;
+    EXPECT_TRUE(has_tmp(c.folder)) << c.log;
+    EXPECT_TRUE(os_close(h, why)) << why;
+    os_remove(tmp);
+    os_forget_temp();
+    EXPECT_FALSE(has_tmp(c.folder)) << c.log;
+  }
+  SetCurrentDirectoryW(old);
+}
+
+// Paths of more than 260 characters, absolute, with either separator, and
+// with a dot in a folder name and none in the file's.
+TEST(LongPaths, AreUsedWhole) {
+  tempdir d;
+  for (const char* sep : {"\\", "/"}) {
+    std::string sub = d.path;
+    for (int i = 0; i < 6; ++i) {
+      sub += sep + std::string(50, static_cast<char>(*sep == '/' ? 'a' + i : 'A' + i)) + ".d";
+      make_dir(sub);
+    }
+    std::string path = sub + sep + "water";
+    ASSERT_GT(path.size(), 300u);
+    write_file(path, co2);
+    ASSERT_TRUE(exists(path));
+    progrun r = run_quorel({path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ends_with(r.out, written_line(path + "_fake.out"))) << r.out;
+    EXPECT_EQ(read_file(path + "_fake.out"), co2_out);
+    EXPECT_EQ(list_dir(sub), (std::vector<std::string>{"water", "water_fake.out"}));
+  }
+}
+
+// Input that is not a regular file: a folder, devices, a named pipe.
+TEST(Inputs, NotRegularFilesAreRefused) {
+  tempdir d;
+  make_dir(d.path + "\\dir.molden");
+  std::wstring pipename = L"\\\\.\\pipe\\quorel-test-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE pipe = CreateNamedPipeW(pipename.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 4, 4096,
+                                 4096, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  struct icase {
+    std::string arg;
+    const char* reason; // null: any reason
+  };
+  const icase cases[] = {
+      {"dir.molden", "Is a directory"},
+      {"NUL", "not a regular file"},
+      {"nul", "not a regular file"},
+      {"CON", nullptr},
+      {"COM1", nullptr},
+      {utf8(pipename), "not a regular file"},
+  };
+  for (const icase& c : cases) {
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({c.arg}, o);
+    EXPECT_EQ(r.status, 1) << c.arg << ": " << r.err;
+    std::string head = "cannot open '" + c.arg + "': ";
+    EXPECT_EQ(r.err.rfind(head, 0), 0u) << c.arg << ": " << r.err;
+    if (c.reason) {
+      EXPECT_EQ(r.err, head + c.reason + "\r\n") << c.arg;
+    }
+    EXPECT_TRUE(ends_with(r.err, "\r\n") && r.err.find("\r\r") == std::string::npos) << r.err;
+    EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"dir.molden"}) << c.arg;
+  }
+  CloseHandle(pipe);
+}
+
+// An earlier output held open by another program (a viewer that lets others
+// read and write but not delete), or read-only: the run is refused with a
+// report, the earlier file kept, no temporary file left. Once the viewer
+// lets go, the file is replaced.
+TEST(Replace, EarlierFileHeldOpenOrReadOnlyIsKept) {
+  tempdir d;
+  write_file(d.path + "\\t.molden", co2);
+  write_file(d.path + "\\t_fake.out", earlier);
+  std::wstring log = wide(d.path + "\\t_fake.out");
+  HANDLE viewer = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"t.molden"}, o);
+  CloseHandle(viewer);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "cannot write 't_fake.out': the file is open in another program\r\n");
+  EXPECT_FALSE(has_tmp(d.path));
+  EXPECT_EQ(read_file(d.path + "\\t_fake.out"), earlier);
+
+  ASSERT_TRUE(SetFileAttributesW(log.c_str(), FILE_ATTRIBUTE_READONLY));
+  r = run_quorel({"t.molden"}, o);
+  SetFileAttributesW(log.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "cannot write 't_fake.out': the file is read-only\r\n");
+  EXPECT_FALSE(has_tmp(d.path));
+  EXPECT_EQ(read_file(d.path + "\\t_fake.out"), earlier);
+
+  r = run_quorel({"t.molden"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(d.path + "\\t_fake.out"), co2_out);
+  EXPECT_EQ(list_dir(d.path), (std::vector<std::string>{"t.molden", "t_fake.out"}));
+}
+
+// The same file under other spellings; NUL bytes name nothing.
+TEST(Paths, SameFileAndNulBytes) {
+  tempdir d;
+  write_file(d.path + "\\a.txt", "a");
+  write_file(d.path + "\\b.txt", "a");
+  const std::string a = d.path + "\\a.txt";
+  EXPECT_TRUE(os_same_file(a, a));
+  EXPECT_TRUE(os_same_file(a, d.path + "/a.txt"));
+  EXPECT_TRUE(os_same_file(a, d.path + "\\.\\a.txt"));
+  EXPECT_TRUE(os_same_file(a, d.path + "\\A.TXT"));
+  EXPECT_FALSE(os_same_file(a, d.path + "\\b.txt"));
+  EXPECT_FALSE(os_same_file(a, d.path + "\\missing.txt"));
+  const std::string withnul = a + std::string("\0x", 2);
+  EXPECT_FALSE(os_is_file(withnul));
+  EXPECT_FALSE(os_is_dir(d.path + std::string("\0", 1)));
+  EXPECT_FALSE(os_same_file(a, withnul));
+  uint64_t size = 0;
+  std::string why;
+  EXPECT_EQ(os_open_read(withnul, size, why), nullptr);
+  EXPECT_TRUE(os_is_file(a));
+  EXPECT_TRUE(os_is_dir(d.path));
+}
+
+// ---------------------------------------------------------------------------
+// Interrupts from the console
+
+// A Molden file large enough that a conversion takes a while.
+std::string large_molden() {
+  std::string s = "[Molden Format]\n[Atoms] AU\n";
+  const long natm = 200000;
+  for (long k = 1; k <= natm; ++k)
+    s += "C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n";
+  s += "[FREQ]\n";
+  for (int i = 1; i <= 6; ++i)
+    s += std::to_string(100 * i) + ".5\n";
+  s += "[FR-NORM-COORD]\n";
+  for (int i = 1; i <= 6; ++i) {
+    s += "vibration " + std::to_string(i) + "\n";
+    for (long v = 0; v < natm; ++v)
+      s += "-0.125 -0.125 0.25\n";
+  }
+  return s;
+}
+
+// The program started on this process's console, in a process group of
+// its own when group, its output thrown away.
+PROCESS_INFORMATION start_on_console(const std::vector<std::string>& args,
+                                     const std::string& cwd, bool group) {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &sa, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = nul;
+  si.hStdOutput = nul;
+  si.hStdError = nul;
+  PROCESS_INFORMATION pi = {};
+  std::wstring line = command_line(QUOREL_BIN, args);
+  std::wstring bin = wide(QUOREL_BIN);
+  std::wstring wcwd = wide(cwd);
+  if (!CreateProcessW(bin.c_str(), &line[0], nullptr, nullptr, TRUE,
+                      group ? CREATE_NEW_PROCESS_GROUP : 0, nullptr, wcwd.c_str(), &si, &pi))
+    pi.hProcess = nullptr;
+  CloseHandle(nul);
+  return pi;
+}
+
+// This process takes Ctrl+C itself and goes on.
+BOOL WINAPI ignore_ctrl(DWORD) { return TRUE; }
+
+bool under_wine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Sends event to every process of the console while a large file is
+// converted, at a few moments after the temporary file appears: the handler
+// removes the temporary file, the program ends as interrupted
+// (0xC000013A), the earlier output stays as it was.
+void interrupt_during_conversion(DWORD event, const char* what) {
+  // A console to send the events on. A program that Wine starts from a
+  // Unix shell without a terminal has a console handle that is no console;
+  // a new one replaces it (headless under Wine).
+  DWORD list[4];
+  if (GetConsoleProcessList(list, 4) == 0) {
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole()) << GetLastError();
+  }
+  SetConsoleCtrlHandler(ignore_ctrl, TRUE);
+  tempdir d;
+  write_file(d.path + "\\t.molden", large_molden());
+  int interrupted = 0;
+  for (int delay_ms : {0, 20, 100}) {
+    write_file(d.path + "\\t_fake.out", earlier);
+    PROCESS_INFORMATION pi = start_on_console({"t.molden"}, d.path, false);
+    ASSERT_NE(pi.hProcess, nullptr) << GetLastError();
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      seen = has_tmp(d.path);
+      if (!seen) {
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
+          break;
+        Sleep(1);
+      }
+    }
+    if (seen) {
+      Sleep(static_cast<DWORD>(delay_ms));
+      EXPECT_TRUE(GenerateConsoleCtrlEvent(event, 0)) << what << ": " << GetLastError();
+    }
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (code == STILL_ACTIVE)
+      TerminateProcess(pi.hProcess, 99);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::string when = std::string(what) + " after " + std::to_string(delay_ms) + " ms";
+    EXPECT_FALSE(has_tmp(d.path)) << when;
+    if (code == 0 && read_file(d.path + "\\t_fake.out") != earlier)
+      continue; // the run was over before the event came
+    EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) << when;
+    EXPECT_EQ(read_file(d.path + "\\t_fake.out"), earlier) << when;
+    ++interrupted;
+  }
+  EXPECT_GE(interrupted, 1) << what << " never came during the conversion";
+  SetConsoleCtrlHandler(ignore_ctrl, FALSE);
+}
+
+TEST(Interrupts, CtrlCLeavesNoTemporaryFile) {
+  interrupt_during_conversion(CTRL_C_EVENT, "Ctrl+C");
+}
+
+TEST(Interrupts, CtrlBreakLeavesNoTemporaryFile) {
+  if (under_wine())
+    GTEST_SKIP() << "Wine's GenerateConsoleCtrlEvent sends no Ctrl+Break";
+  interrupt_during_conversion(CTRL_BREAK_EVENT, "Ctrl+Break");
+}
+
+} // namespace

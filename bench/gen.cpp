@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
   long nzero = nfreq >= 30 ? 6 : nfreq / 3;
   out += "[FREQ]\n";
   for (long i = 0; i < nfreq; ++i) {
-    put(out, i < nzero ? 0.0 : 20.0 + 3800.0 * static_cast<double>(i) / static_cast<double>(nfreq) +
-                                   (rnd(1.0) < 0 ? -rnd(1.0) : rnd(1.0)),
+    put(out,
+        i < nzero ? 0.0
+                  : 20.0 + 3800.0 * static_cast<double>(i) / static_cast<double>(nfreq) +
+                        (rnd(1.0) < 0 ? -rnd(1.0) : rnd(1.0)),
         11, 4);
     out += '\n';
   }

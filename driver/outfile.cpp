@@ -36,7 +36,6 @@ void drain(sink& s) {
     flush_sink(s);
 }
 
-
 void refuse_same_file(const std::string& path, const std::string& log_path) {
   if (os_same_file(path, log_path))
     fail("cannot write " + quoted(log_path) + ": it is the Molden file " + quoted(path) +

@@ -88,8 +88,9 @@ int handle_cmdline(const cmdline& cl, sink& con) {
 }
 
 void write_banner(sink& con) {
-  write_fields(con.ch, "A", {" Quorel: Generate fake Gaussian output file based on Molden file "
-                             "containing vibrational information"});
+  write_fields(con.ch, "A",
+               {" Quorel: Generate fake Gaussian output file based on Molden file "
+                "containing vibrational information"});
   say(con, version_line());
   say(con, "");
 }
@@ -127,8 +128,9 @@ void open_input(molden_file& f, const std::string& path) {
 void write_opening_lines(channel& out, const options& opt) {
   if (opt.icompat) {
     write_free(out, "Entering Gaussian System");
-    write_fields(out, "A", {" Imitation of a frequency job of Gaussian, Inc. software, written by "
-                            "Quorel " QUOREL_VERSION " from a Molden file"});
+    write_fields(out, "A",
+                 {" Imitation of a frequency job of Gaussian, Inc. software, written by "
+                  "Quorel " QUOREL_VERSION " from a Molden file"});
   }
   write_free(out, "0 basis functions");
   write_free(out, "0 alpha electrons");
@@ -188,8 +190,9 @@ void write_frequencies(const model& m, sink& out) {
 }
 
 void write_completion(sink& con, const std::string& log_path) {
-  write_fields(con.ch, "/, A",
-               {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
+  write_fields(
+      con.ch, "/, A",
+      {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
   drain(con);
 }
 

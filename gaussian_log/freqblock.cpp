@@ -13,8 +13,10 @@ std::vector<int32_t> select_modes(const std::vector<double>& freq) {
 int32_t count_blocks(int32_t nvib) { return static_cast<int32_t>(std::ceil(nvib / 3.0)); }
 
 void write_freq_heading(channel& out) {
-  write_fields(out, "A", {" Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering"});
-  write_fields(out, "A", {" activities (A**4/AMU), depolarization ratios for plane and unpolarized"});
+  write_fields(out, "A",
+               {" Harmonic frequencies (cm**-1), IR intensities (KM/Mole), Raman scattering"});
+  write_fields(out, "A",
+               {" activities (A**4/AMU), depolarization ratios for plane and unpolarized"});
   write_fields(out, "A", {" incident light, reduced masses (AMU), force constants (mDyne/A),"});
   write_fields(out, "A", {" and normal coordinates:"});
 }
@@ -44,7 +46,7 @@ void write_value_line(channel& out, const char* label, const double* v, int n) {
 //                       A                      A                      A
 //  Frequencies --    655.4321               655.4321              1381.2050
 //  IR Inten    --     30.1234                30.1234                 0.0000
-//   Atom  AN      X      Y      Z        X      Y      Z        X      Y      Z  
+//   Atom  AN      X      Y      Z        X      Y      Z        X      Y      Z  (2 blanks)
 // Mode numbers I23; labels 22X, "A". The compatible layout adds the
 // " Red. masses --" and " Frc consts  --" lines, all zero.
 void write_block_head(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b) {
@@ -89,7 +91,8 @@ void write_block_row(channel& out, const model& m, const std::vector<int32_t>& s
   char* p = fmt_i_at(row, 6, a + 1, &out);
   p = fmt_i_at(p, 4, m.atmeleidx[static_cast<size_t>(a)], &out);
   for (int q = 0; q < n; ++q) {
-    const double* d = m.vibmode.data() + per * static_cast<size_t>(pos[q]) + 3 * static_cast<size_t>(a);
+    const double* d =
+        m.vibmode.data() + per * static_cast<size_t>(pos[q]) + 3 * static_cast<size_t>(a);
     *p++ = ' ';
     *p++ = ' ';
     p = fmt_f_at(p, 7, 2, d[0], &out);

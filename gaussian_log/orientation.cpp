@@ -19,8 +19,7 @@ void write_table_heading(channel& out, const char* title) {
 
 // I7, I11, I12, 4X, 3F12.6
 //       1          6           0        0.000000    0.529177   -1.058354
-void write_row(channel& out, channel* copy, int32_t k, int32_t iele, double x, double y,
-               double z) {
+void write_row(channel& out, channel* copy, int32_t k, int32_t iele, double x, double y, double z) {
   size_t mark = out.buf.size();
   int64_t over = out.nover;
   write_fields(out, "I7, I11, I12, 4X, 3F12.6", {k, iele, 0, x, y, z}, false);
@@ -39,8 +38,8 @@ void write_orientation_heading(channel& out, const options& opt) {
   write_table_heading(out, opt.icompat ? "Input orientation:" : "Standard orientation:");
 }
 
-void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t iele,
-                    double x, double y, double z) {
+void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t iele, double x,
+                    double y, double z) {
   double scale = m.iangs ? 1.0 : b2a;
   write_row(out, copy, k, iele, x * scale, y * scale, z * scale);
 }

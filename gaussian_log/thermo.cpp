@@ -18,8 +18,10 @@ void write_thermo(channel& out, const options& opt) {
   }
   double temp = opt.icompat ? 298.15 : 0.0;
   double pres = opt.icompat ? 1.0 : 0.0;
-  write_fields(out, "\" Temperature\", F10.3, \" Kelvin.  Pressure\", F10.5, \" Atm.\"", {temp, pres});
-  write_fields(out, "\" Zero-point correction=                           \", F8.6, \" Hartree\"", {0});
+  write_fields(out, "\" Temperature\", F10.3, \" Kelvin.  Pressure\", F10.5, \" Atm.\"",
+               {temp, pres});
+  write_fields(out, "\" Zero-point correction=                           \", F8.6, \" Hartree\"",
+               {0});
   write_fields(out, "\" Thermal correction to Energy=                    \", F8.6", {0});
   write_fields(out, "\" Thermal correction to Enthalpy=                  \", F8.6", {0});
   write_fields(out, "\" Thermal correction to Gibbs Free Energy=       \", F10.6", {0});

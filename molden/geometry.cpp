@@ -84,7 +84,8 @@ void read_geometry_counts(molden_file& f, model& m) {
   // Every line up to the next one with "[" in its first 200 columns is an
   // atom, except blank ones.
   // Three cell rows may follow the atoms, numbered on from natm.
-  m.natm = fit_count(f, count_records(f, section(m)), 3, std::string("atom lines in ") + section(m));
+  m.natm =
+      fit_count(f, count_records(f, section(m)), 3, std::string("atom lines in ") + section(m));
   m.atmeleidx.assign(static_cast<size_t>(m.natm), 0);
 
   loclabel(f, "[Cell]", m.ipbc, 1);

@@ -12,5 +12,4 @@ void read_geometry_counts(molden_file& f, model& m);
 void begin_atoms(molden_file& f, model& m);
 // Reads atom k (from 1): its atomic number, also set in atmeleidx, and its
 // coordinates as they stand in the file.
-void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, double& y,
-               double& z);
+void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, double& y, double& z);

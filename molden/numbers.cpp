@@ -37,7 +37,7 @@ realform scan_real(std::string_view s) {
     f.ok = f.special = true;
     double inf = std::numeric_limits<double>::infinity();
     f.value = word[0] == 'n' || word[0] == 'N' ? std::numeric_limits<double>::quiet_NaN()
-                                                : (f.neg ? -inf : inf);
+                                               : (f.neg ? -inf : inf);
     return f;
   }
   int ndig = 0;

@@ -23,8 +23,8 @@ bool fill(molden_file& f) {
   if (f.len + pad >= f.buf.size()) {
     // A small file needs no more than its size and a byte to see the end:
     // a full chunk would be zeroed for nothing.
-    size_t first = f.size > 0 && f.size < molden_chunk ? static_cast<size_t>(f.size) + 1
-                                                        : molden_chunk;
+    size_t first =
+        f.size > 0 && f.size < molden_chunk ? static_cast<size_t>(f.size) + 1 : molden_chunk;
     f.buf.resize(f.buf.empty() ? first + pad : f.buf.size() * 2);
   }
   size_t room = f.buf.size() - pad - f.len;
@@ -63,8 +63,7 @@ size_t skip_blanks(const char* b, size_t pos, size_t len) {
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 // Takes the next value of the read into tok; false when a slash ends it.
-bool ff_next(ffread& r, std::string_view& tok, bool& isquoted, const char* item,
-             int64_t itemno) {
+bool ff_next(ffread& r, std::string_view& tok, bool& isquoted, const char* item, int64_t itemno) {
   if (r.slash)
     return false;
   char c = 0;

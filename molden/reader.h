@@ -18,19 +18,19 @@ constexpr size_t molden_chunk = 1 << 20;
 
 struct molden_file {
   std::string path;
-  std::FILE* fp = nullptr;     // the open file, or null when reading mem
-  const char* mem = nullptr;   // an in-memory file (fuzzing, tests)
+  std::FILE* fp = nullptr;   // the open file, or null when reading mem
+  const char* mem = nullptr; // an in-memory file (fuzzing, tests)
   size_t memsize = 0;
   size_t mempos = 0;
-  uint64_t size = 0;           // bytes in the file; 0 when not known
-  std::vector<char> buf;       // a window of the file holding the current line
-  size_t len = 0;              // bytes of buf in use
-  size_t cur = 0;              // next unread byte in buf
-  size_t last = 0;             // where the line last returned begins
-  bool eof = false;            // nothing is left to read into buf
-  long lineno = 0;             // number of the line last returned
-  uint64_t base = 0;           // where buf[0] is in the file
-  seen_lines seen;             // what label searches have passed over
+  uint64_t size = 0;     // bytes in the file; 0 when not known
+  std::vector<char> buf; // a window of the file holding the current line
+  size_t len = 0;        // bytes of buf in use
+  size_t cur = 0;        // next unread byte in buf
+  size_t last = 0;       // where the line last returned begins
+  bool eof = false;      // nothing is left to read into buf
+  long lineno = 0;       // number of the line last returned
+  uint64_t base = 0;     // where buf[0] is in the file
+  seen_lines seen;       // what label searches have passed over
 };
 
 // Reads the open file fp (size bytes, 0 when not known), which f closes;
@@ -105,7 +105,7 @@ struct ffread {
   int64_t ntaken = 0; // values taken so far
   bool comma = false; // a comma came after the last value
   bool slash = false;
-  std::string text;   // a quoted value that runs over lines
+  std::string text; // a quoted value that runs over lines
 };
 
 void ff_begin(ffread& r, molden_file& f, const rdctx& ctx, int64_t nitems);

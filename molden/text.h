@@ -3,7 +3,9 @@
 
 #include <string_view>
 
-inline char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char lower_ascii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // True when a and b are the same text but for the case of ASCII letters.
 inline bool same_nocase(std::string_view a, std::string_view b) {

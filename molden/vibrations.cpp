@@ -13,8 +13,9 @@ void locate_required(molden_file& f, const char* label) {
   int32_t ifound = 0;
   loclabel(f, label, ifound, 1);
   if (ifound == 0)
-    fail_eof_note(f, f.path + ": no " + label + " section: the file holds no vibrational "
-                              "analysis; write the Molden file from a frequency calculation");
+    fail_eof_note(f, f.path + ": no " + label +
+                         " section: the file holds no vibrational "
+                         "analysis; write the Molden file from a frequency calculation");
 }
 
 // With the file on the label line of a section: the first value of each of

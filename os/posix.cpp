@@ -40,17 +40,17 @@ std::string reason(int err) { return std::strerror(err); }
 // The signals whose default action ends the process and that can be
 // caught, less SIGPIPE and SIGXFSZ (a failed write instead); the real-time
 // signals are added in os_start.
-const int fatal_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
-                             SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM,
-                             SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+const int fatal_signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGPWR
-                             SIGPWR,
+    SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-                             SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 #ifdef SIGPOLL
-                             SIGPOLL,
+    SIGPOLL,
 #endif
 };
 
@@ -151,8 +151,8 @@ bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::
   std::string dir = sep == std::string::npos ? "" : path.substr(0, sep + 1);
   struct timespec ts;
   clock_gettime(CLOCK_REALTIME, &ts);
-  unsigned long seed = static_cast<unsigned long>(ts.tv_nsec) ^
-                       (static_cast<unsigned long>(getpid()) << 16);
+  unsigned long seed =
+      static_cast<unsigned long>(ts.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 16);
   // The signals whose handler removes the temporary file wait until the
   // file is both created and known to the handler.
   sigset_t old;

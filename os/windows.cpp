@@ -97,8 +97,8 @@ std::string reason(DWORD err) {
   std::string s;
   if (n > 0 && msg) {
     s = narrow(msg, n);
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' ||
-                          s.back() == '.'))
+    while (!s.empty() &&
+           (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
       s.pop_back();
   }
   if (msg)
@@ -177,8 +177,9 @@ BOOL WINAPI on_ctrl(DWORD) {
 }
 
 HANDLE std_handle(int stream) {
-  return GetStdHandle(stream == 0 ? STD_INPUT_HANDLE
-                                  : stream == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+  return GetStdHandle(stream == 0   ? STD_INPUT_HANDLE
+                      : stream == 2 ? STD_ERROR_HANDLE
+                                    : STD_OUTPUT_HANDLE);
 }
 
 bool is_console(HANDLE h) {
@@ -273,10 +274,9 @@ std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& wh
   // Others may go on reading, writing or renaming the file meanwhile, as
   // they may on other systems. Backup semantics: a folder opens too, and is
   // refused below with the right reason.
-  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN,
-                         nullptr);
+  HANDLE h = CreateFileW(
+      w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     why = reason(err);
@@ -422,8 +422,9 @@ bool os_replace(const std::string& from, const std::string& to, std::string& why
   if (err == ERROR_ACCESS_DENIED) {
     // A program that holds the file open without letting others delete it
     // (a viewer, an editor) makes the rename fail with "access denied".
-    HANDLE h = CreateFileW(wt.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(wt.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
       err = GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : err;
     else

@@ -203,8 +203,8 @@ TEST(Corruption, ReplacedBytesConvertOrFailCleanly) {
     char b = bytes[i % nbytes];
     std::string bad = full;
     bad[pos] = b;
-    std::string what = "byte " + std::to_string(static_cast<unsigned char>(b)) + " at " +
-                       std::to_string(pos);
+    std::string what =
+        "byte " + std::to_string(static_cast<unsigned char>(b)) + " at " + std::to_string(pos);
     std::vector<std::string> opts;
     if ((i / nbytes) % 2)
       opts = {"--compat", "--int-unit=km/mol"};
@@ -237,9 +237,9 @@ TEST(Regression, KeptInputsConvertOrFailCleanly) {
 TEST(Inputs, NotConvertibleEndCleanly) {
   struct icase {
     const char* what;
-    const char* path;      // the argument
-    const char* log;       // the output name it would get
-    const char* reason;    // in the report
+    const char* path;   // the argument
+    const char* log;    // the output name it would get
+    const char* reason; // in the report
   };
   const icase cases[] = {
       {"a directory", "dir.molden", "dir_fake.out", "Is a directory"},
@@ -458,8 +458,8 @@ TEST(Signals, InterruptLeavesNoTemporaryFile) {
   tempdir d, logs;
   write_generated(d.path + "/t.molden", 200000, 6, 6, -1, true);
   const int often[] = {SIGINT, SIGTERM, SIGHUP};
-  const int others[] = {SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-                        SIGPWR,  SIGTRAP, SIGABRT,   SIGBUS,  SIGSYS,  SIGRTMIN,  SIGRTMAX};
+  const int others[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+                        SIGPWR,  SIGTRAP, SIGABRT, SIGBUS,  SIGSYS,  SIGRTMIN,  SIGRTMAX};
   std::vector<std::pair<int, std::vector<int>>> plan;
   for (int sig : often)
     plan.push_back({sig, {0, 5, 30, 80}});

@@ -17,8 +17,8 @@ struct fcase {
 const fcase fcases[] = {
     {12, 6, 1.5, "    1.500000"},
     {12, 6, -0.0000004, "   -0.000000"}, // negative, rounds to zero: sign kept
-    {12, 6, -0.0, "    0.000000"},      // negative zero: no sign
-    {7, 2, 0.125, "   0.12"},           // exactly halfway: even digit
+    {12, 6, -0.0, "    0.000000"},       // negative zero: no sign
+    {7, 2, 0.125, "   0.12"},            // exactly halfway: even digit
     {7, 2, 0.375, "   0.38"},
     {7, 2, -0.125, "  -0.12"},
     {7, 2, 2.675, "   2.67"}, // the nearest double lies below the halfway point
@@ -115,8 +115,8 @@ TEST(FieldF, OverflowBoundaries) {
   // The quoted bounds themselves: their nearest doubles lie on either side,
   // and the rounding of that double decides.
   const fcase bounds[] = {
-      {7, 2, 9999.995, "*******"},        // 9999.99500000000080...
-      {7, 2, -999.995, "*******"},        // -999.99500000000000454...
+      {7, 2, 9999.995, "*******"},            // 9999.99500000000080...
+      {7, 2, -999.995, "*******"},            // -999.99500000000000454...
       {12, 4, 9999999.99995, "9999999.9999"}, // 9999999.99994999915...
       {12, 4, -999999.99995, "-999999.9999"}, // -999999.99994999996...
       {12, 6, 99999.9999995, "99999.999999"}, // 99999.99999949999...
@@ -132,11 +132,16 @@ TEST(FieldF, NotANumberAndInfinity) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const fcase cases[] = {
-      {12, 4, nan, "         NaN"},      {12, 4, inf, "    Infinity"},
-      {12, 4, -inf, "   -Infinity"},     {7, 2, inf, "    Inf"},
-      {7, 2, -inf, "   -Inf"},           {8, 6, inf, "Infinity"},
-      {8, 6, -inf, "    -Inf"},          {3, 1, -inf, "***"},
-      {3, 1, nan, "NaN"},                {2, 1, nan, "**"},
+      {12, 4, nan, "         NaN"},
+      {12, 4, inf, "    Infinity"},
+      {12, 4, -inf, "   -Infinity"},
+      {7, 2, inf, "    Inf"},
+      {7, 2, -inf, "   -Inf"},
+      {8, 6, inf, "Infinity"},
+      {8, 6, -inf, "    -Inf"},
+      {3, 1, -inf, "***"},
+      {3, 1, nan, "NaN"},
+      {2, 1, nan, "**"},
   };
   for (const fcase& c : cases) {
     std::string s;
@@ -152,8 +157,13 @@ TEST(FieldI, TableOfValues) {
     int64_t v;
     const char* want;
   } cases[] = {
-      {4, -5, "  -5"}, {3, -12, "-12"}, {2, 123, "**"}, {2, -12, "**"},
-      {7, 0, "      0"}, {10, 2147483647, "2147483647"}, {11, -2147483647 - 1, "-2147483648"},
+      {4, -5, "  -5"},
+      {3, -12, "-12"},
+      {2, 123, "**"},
+      {2, -12, "**"},
+      {7, 0, "      0"},
+      {10, 2147483647, "2147483647"},
+      {11, -2147483647 - 1, "-2147483648"},
   };
   for (const icase& c : cases) {
     std::string s;
@@ -170,8 +180,8 @@ TEST(FieldI, TableOfValues) {
 // keeps its line while later ones only add to the count.
 TEST(Overflow, CountAndLineOfTheFirst) {
   channel ch;
-  write_free(ch, "a");                                  // line 1
-  write_fields(ch, "I3, /, F7.2", {5, 1.5});            // lines 2 and 3
+  write_free(ch, "a");                                       // line 1
+  write_fields(ch, "I3, /, F7.2", {5, 1.5});                 // lines 2 and 3
   write_fields(ch, "I2, F7.2, F5.1", {7, 1e4, -1e3}, false); // line 4, two
   EXPECT_EQ(ch.nover, 2);
   EXPECT_EQ(ch.overline, 4);
@@ -208,8 +218,8 @@ TEST(Layouts, FreeFormatAndOpenLines) {
   write_fields(ch, "I23", {2}, false);
   write_fields(ch, "I23", {3}, false);
   write_free(ch);
-  EXPECT_EQ(ch.buf, std::string(22, ' ') + "1" + std::string(22, ' ') + "2" +
-                        std::string(22, ' ') + "3\r\n");
+  EXPECT_EQ(ch.buf, std::string(22, ' ') + "1" + std::string(22, ' ') + "2" + std::string(22, ' ') +
+                        "3\r\n");
 
   ch = mem();
   write_fields(ch, "/, A", {" Normal termination of Gaussian"});
@@ -219,8 +229,8 @@ TEST(Layouts, FreeFormatAndOpenLines) {
   write_fields(ch, "11X, F12.4", {1.0}, false);
   write_fields(ch, "11X, F12.4", {2.0}, false);
   write_free(ch);
-  EXPECT_EQ(ch.buf, std::string(11, ' ') + "      1.0000" + std::string(11, ' ') +
-                        "      2.0000\r\n");
+  EXPECT_EQ(ch.buf,
+            std::string(11, ' ') + "      1.0000" + std::string(11, ' ') + "      2.0000\r\n");
   EXPECT_EQ(ch.buf.size(), 46u + 2);
 
   ch = mem();

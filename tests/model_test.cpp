@@ -88,12 +88,12 @@ TEST(Geometry, UnitOfTheAtomsLabel) {
     const char* label;
     const char* z; // the row's z for 1.0 in the file
   } cases[] = {
-      {"[Atoms]", "    0.529177"},          {"[Atoms] AU", "    0.529177"},
-      {"[Atoms] (AU)", "    0.529177"},      {"[Atoms] Angs", "    1.000000"},
-      {"[Atoms] (Angs)", "    1.000000"},    {"[Atoms] angstrom", "    1.000000"},
-      {"[Atoms]\tANGS", "    1.000000"},    {" [Atoms]  Angs", "    1.000000"},
-      {"[Atoms] Ang", "    0.529177"},      {"[Atoms] Bohr Angs", "    0.529177"},
-      {"[Atoms] ((Angs)", "    0.529177"},  {"[ATOMS] Angs\n[Atoms]", "    0.529177"},
+      {"[Atoms]", "    0.529177"},         {"[Atoms] AU", "    0.529177"},
+      {"[Atoms] (AU)", "    0.529177"},    {"[Atoms] Angs", "    1.000000"},
+      {"[Atoms] (Angs)", "    1.000000"},  {"[Atoms] angstrom", "    1.000000"},
+      {"[Atoms]\tANGS", "    1.000000"},   {" [Atoms]  Angs", "    1.000000"},
+      {"[Atoms] Ang", "    0.529177"},     {"[Atoms] Bohr Angs", "    0.529177"},
+      {"[Atoms] ((Angs)", "    0.529177"}, {"[ATOMS] Angs\n[Atoms]", "    0.529177"},
   };
   for (const auto& c : cases) {
     geo g = read_geometry(std::string(c.label) + "\nC 1 6 0 0 1\n[FREQ]\n");
@@ -106,8 +106,8 @@ TEST(Geometry, UnitOfTheAtomsLabel) {
 TEST(Geometry, Cell) {
   const char* atoms = "[Atoms]\nC 1 6 0 0 0\n";
   const char* cell = "[Cell]\n1 2 3 99\n4\n5\n6\n7 8 9\n";
-  for (std::string text : {std::string(cell) + atoms + "[FREQ]\n",
-                           std::string(atoms) + cell + "[FREQ]\n"}) {
+  for (std::string text :
+       {std::string(cell) + atoms + "[FREQ]\n", std::string(atoms) + cell + "[FREQ]\n"}) {
     geo g = read_geometry(text);
     EXPECT_EQ(g.m.ipbc, 1);
     EXPECT_EQ(g.m.cellv1[0], 1);
@@ -150,8 +150,8 @@ TEST(Elements, Symbols) {
   const struct {
     const char* symbol;
     int32_t z;
-  } cases[] = {{"H", 1},   {"he", 2},  {"C1", 6},   {"O_2", 8},  {"CL", 17}, {"cl3", 17},
-               {"Og", 118}, {"X", 0},  {"bq", 0},   {"Bq7", 0},  {"Xx", -1}, {"", -1},
+  } cases[] = {{"H", 1},    {"he", 2},  {"C1", 6},  {"O_2", 8}, {"CL", 17}, {"cl3", 17},
+               {"Og", 118}, {"X", 0},   {"bq", 0},  {"Bq7", 0}, {"Xx", -1}, {"", -1},
                {"1C", -1},  {"Hx", -1}, {"Ca", 20}, {"CA", 20}};
   for (const auto& c : cases)
     EXPECT_EQ(element_number(c.symbol), c.z) << c.symbol;
@@ -195,11 +195,11 @@ TEST(Vibrations, IntensityUnitCheck) {
     bool doubtful;
   } cases[] = {
       {"0.126279\n0.032068\n", 0, 0.126279, false}, // atomic units, as CP2K writes them
-      {"10\n0\n", 0, 10, false}, // the limit itself can be atomic units
+      {"10\n0\n", 0, 10, false},                    // the limit itself can be atomic units
       {"0\n10.001\n", 0, 10.001, true},
-      {"0.5\n82.72\n", 0, 82.72, true}, // km/mol read as au
+      {"0.5\n82.72\n", 0, 82.72, true},  // km/mol read as au
       {"0.5\n82.72\n", 1, 82.72, false}, // km/mol said so
-      {"-50\n3\n", 0, 3, false},        // only a large positive value says km/mol
+      {"-50\n3\n", 0, 3, false},         // only a large positive value says km/mol
       {"-50\n-3\n", 0, 0, false},
       {nullptr, 0, 0, false}, // no [INT]
   };
@@ -232,9 +232,10 @@ TEST(Vibrations, Failures) {
             "end-of-file during read, unit 10, file t.molden\n"
             "t.molden:3: the file ends inside [FREQ], where another section label must follow "
             "its last line");
-  EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n1\n2\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n1 2\n", 1); }),
-            "end-of-file during read, unit 10, file t.molden\n"
-            "t.molden:8: reading mode 2 of [FR-NORM-COORD]: expected 3 values");
+  EXPECT_EQ(
+      failure_of([] { read_vib("[FREQ]\n1\n2\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n1 2\n", 1); }),
+      "end-of-file during read, unit 10, file t.molden\n"
+      "t.molden:8: reading mode 2 of [FR-NORM-COORD]: expected 3 values");
   EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n1\n[FR-NORM-COORD]\nvib 1\n1 x 3\n", 1); }),
             "t.molden:5: reading displacement 2 of mode 1 of [FR-NORM-COORD]: cannot read 'x' as "
             "a real number");
@@ -260,8 +261,8 @@ TEST(Counts, LimitsOfTheModel) {
     int32_t room;
     bool ok;
   } counts[] = {
-      {0, 3, true},           {max - 4, 3, true}, {max - 3, 3, false}, {max, 3, false},
-      {max - 1, 0, true},     {max, 0, false},    {max + 1, 0, false}, {int64_t(1) << 40, 0, false},
+      {0, 3, true},       {max - 4, 3, true}, {max - 3, 3, false}, {max, 3, false},
+      {max - 1, 0, true}, {max, 0, false},    {max + 1, 0, false}, {int64_t(1) << 40, 0, false},
   };
   for (const auto& c : counts) {
     std::string msg = failure_of([&] { fit_count(f, c.n, c.room, "atom lines in [Atoms]"); });
@@ -273,8 +274,9 @@ TEST(Counts, LimitsOfTheModel) {
   EXPECT_EQ(mode_values(f, 1000, 3000), 9000000);
   EXPECT_EQ(mode_values(f, 0, INT32_MAX - 1), 0);
   EXPECT_EQ(mode_values(f, INT32_MAX - 4, 0), 0);
-  EXPECT_EQ(failure_of([&] { mode_values(f, INT32_MAX - 4, INT32_MAX - 1); }),
-            "t.molden: too many values for the normal modes: 2147483643 atoms and 2147483646 modes");
+  EXPECT_EQ(
+      failure_of([&] { mode_values(f, INT32_MAX - 4, INT32_MAX - 1); }),
+      "t.molden: too many values for the normal modes: 2147483643 atoms and 2147483646 modes");
   EXPECT_EQ(mode_values(f, 1 << 20, 1 << 20), int64_t(3) << 40); // held back by the file's size
 }
 
@@ -355,7 +357,14 @@ TEST(Options, CommandLines) {
     std::vector<std::string> extra;
   } cases[] = {
       {{"q"}, true, 0, 0, false, false, "", "", {}},
-      {{"q", "a.molden", "b.molden", "c"}, true, 0, 0, false, false, "a.molden", "",
+      {{"q", "a.molden", "b.molden", "c"},
+       true,
+       0,
+       0,
+       false,
+       false,
+       "a.molden",
+       "",
        {"b.molden", "c"}},
       {{"q", "--compat", "a"}, true, 1, 0, false, false, "a", "", {}},
       {{"q", "a", "--compat"}, true, 1, 0, false, false, "a", "", {}},

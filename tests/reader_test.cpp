@@ -74,8 +74,7 @@ TEST(Loclabel, Cases) {
       {"last line without LF", "a\n[INT]", "[INT]", 1, 0, 1, "[INT]"},
       {"no rewind starts where the file stands", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 0, 1, 1,
        "[FREQ] 2"},
-      {"rewind starts at the first line", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 1, 1, 1,
-       "[FREQ] 1"},
+      {"rewind starts at the first line", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 1, 1, 1, "[FREQ] 1"},
       {"CR LF lines", "a\r\n[Cell]\r\n", "[Cell]", 1, 0, 1, "[Cell]"},
   };
   for (const lcase& c : cases) {
@@ -189,19 +188,26 @@ TEST(FreeFormat, SeparatorsSlashesAndQuotes) {
       {", C 6 1 2", "t.molden:1: reading label of atom 1 of [Atoms]: empty value at ','"},
       {"C 6,, 1 2", "t.molden:1: reading x of atom 1 of [Atoms]: empty value at ','"},
       {"C 6,\n, 1 2", "t.molden:2: reading x of atom 1 of [Atoms]: empty value at ','"},
-      {"'C'x 6 1 2", "t.molden:1: reading label of atom 1 of [Atoms]: text after the closing quote mark"},
-      {"C 6.0 1 2", "t.molden:1: reading number of atom 1 of [Atoms]: cannot read '6.0' as an integer"},
-      {"C '6' 1 2", "t.molden:1: reading number of atom 1 of [Atoms]: cannot read '6' as an integer"},
-      {"C 6 3*0.0 2", "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '3*0.0' as a real number"},
-      {"C 6 1.0+5 2", "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '1.0+5' as a real number"},
-      {"C 6\n[FREQ]", "t.molden:2: reading x of atom 1 of [Atoms]: cannot read '[FREQ]' as a real number"},
+      {"'C'x 6 1 2",
+       "t.molden:1: reading label of atom 1 of [Atoms]: text after the closing quote mark"},
+      {"C 6.0 1 2",
+       "t.molden:1: reading number of atom 1 of [Atoms]: cannot read '6.0' as an integer"},
+      {"C '6' 1 2",
+       "t.molden:1: reading number of atom 1 of [Atoms]: cannot read '6' as an integer"},
+      {"C 6 3*0.0 2",
+       "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '3*0.0' as a real number"},
+      {"C 6 1.0+5 2",
+       "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '1.0+5' as a real number"},
+      {"C 6\n[FREQ]",
+       "t.molden:2: reading x of atom 1 of [Atoms]: cannot read '[FREQ]' as a real number"},
       {"C 6 1", "end-of-file during read, unit 10, file t.molden\n"
                 "t.molden:1: reading atom 1 of [Atoms]: expected 4 values"},
       {"'open 6 1 2", "end-of-file during read, unit 10, file t.molden\n"
                       "t.molden:1: reading atom 1 of [Atoms]: expected 4 values"},
       {"", "end-of-file during read, unit 10, file t.molden\n"
            "t.molden: reading atom 1 of [Atoms]: expected 4 values"},
-      {"C 6 \x01 2", "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '\\x01' as a real number"},
+      {"C 6 \x01 2",
+       "t.molden:1: reading x of atom 1 of [Atoms]: cannot read '\\x01' as a real number"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(read_items(c.text), c.want) << c.text;
@@ -223,12 +229,22 @@ TEST(Numbers, Integers) {
     bool ok;
     int32_t v;
   } cases[] = {
-      {"6", true, 6},       {"-2", true, -2},     {"+7", true, 7},
-      {"007", true, 7},     {"2147483647", true, 2147483647},
-      {"-2147483648", true, -2147483647 - 1},     {"2147483648", false, 0},
-      {"6.0", false, 0},    {"6e0", false, 0},    {"", false, 0},
-      {"+", false, 0},      {"-", false, 0},      {"1-", false, 0},
-      {" 1", false, 0},     {"0x10", false, 0},   {"+-1", false, 0},
+      {"6", true, 6},
+      {"-2", true, -2},
+      {"+7", true, 7},
+      {"007", true, 7},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"6.0", false, 0},
+      {"6e0", false, 0},
+      {"", false, 0},
+      {"+", false, 0},
+      {"-", false, 0},
+      {"1-", false, 0},
+      {" 1", false, 0},
+      {"0x10", false, 0},
+      {"+-1", false, 0},
   };
   for (const auto& c : cases) {
     int32_t v = 0;

@@ -5,16 +5,16 @@
 #include <vector>
 
 struct progrun {
-  int status = -1;  // exit status, or -1 when a signal ended it
-  int signal = 0;   // the signal that ended it, or 0
-  std::string out;  // stdout
-  std::string err;  // stderr
+  int status = -1; // exit status, or -1 when a signal ended it
+  int signal = 0;  // the signal that ended it, or 0
+  std::string out; // stdout
+  std::string err; // stderr
   long maxrss_kb = 0;
 };
 
 struct progopts {
-  std::string cwd;      // run here (empty: the current directory)
-  std::string input;    // fed to stdin, then end of input
+  std::string cwd;       // run here (empty: the current directory)
+  std::string input;     // fed to stdin, then end of input
   long fsize_limit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
 };
 
@@ -24,17 +24,17 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o = pro
 // A child running QUOREL_BIN that the test watches while it runs.
 struct child {
   int pid = -1;
-  int status = 0;  // as waitpid gives it
-  int outfd = -1;  // the read end of its stdout, when asked for
+  int status = 0; // as waitpid gives it
+  int outfd = -1; // the read end of its stdout, when asked for
 };
 
 struct childopts {
-  std::string cwd;                    // run here
-  std::string logdir;                 // stdout and stderr go to files here
+  std::string cwd;    // run here
+  std::string logdir; // stdout and stderr go to files here
   std::string stdin_path = "/dev/null";
-  bool stdout_pipe = false;           // stdout to a pipe (outfd) instead of logdir/stdout
-  long as_bytes = -1;                 // RLIMIT_AS (-1: none)
-  std::vector<int> ignored;           // signals the child starts with ignored
+  bool stdout_pipe = false; // stdout to a pipe (outfd) instead of logdir/stdout
+  long as_bytes = -1;       // RLIMIT_AS (-1: none)
+  std::vector<int> ignored; // signals the child starts with ignored
 };
 
 child start_quorel(const std::vector<std::string>& args, const childopts& o);

@@ -43,7 +43,8 @@ bool ends_with(const std::string& s, const std::string& end) {
 // prompt (as UTF-8 bytes from a pipe).
 TEST(Unicode, PathsConvertEndToEnd) {
   tempdir d;
-  const std::string sub = "donn\xc3\xa9" "es";      // données
+  const std::string sub = "donn\xc3\xa9"
+                          "es";                     // données
   const std::string name = "\xe6\xb0\xb4 1.molden"; // 水 1.molden
   const std::string log = sub + "\\\xe6\xb0\xb4 1_fake.out";
   make_dir(d.path + "\\" + sub);
@@ -55,7 +56,8 @@ TEST(Unicode, PathsConvertEndToEnd) {
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(ends_with(r.out, written_line(log))) << r.out;
   EXPECT_EQ(read_file(d.path + "\\" + log), co2_out);
-  EXPECT_EQ(list_dir(d.path + "\\" + sub), (std::vector<std::string>{name, "\xe6\xb0\xb4 1_fake.out"}));
+  EXPECT_EQ(list_dir(d.path + "\\" + sub),
+            (std::vector<std::string>{name, "\xe6\xb0\xb4 1_fake.out"}));
 
   remove_tree(d.path + "\\" + log);
   o.input = "\"" + sub + "\\" + name + "\"\r\n\r\n";
@@ -273,8 +275,8 @@ std::string large_molden() {
 
 // The program started on this process's console, in a process group of
 // its own when group, its output thrown away.
-PROCESS_INFORMATION start_on_console(const std::vector<std::string>& args,
-                                     const std::string& cwd, bool group) {
+PROCESS_INFORMATION start_on_console(const std::vector<std::string>& args, const std::string& cwd,
+                                     bool group) {
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            &sa, OPEN_EXISTING, 0, nullptr);

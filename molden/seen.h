@@ -35,3 +35,7 @@ bool seen_find(const seen_lines& s, std::string_view label, uint64_t& off, long&
 // continues what was seen, while fewer than a few thousand lines are noted
 // and the offsets stay within what a seek can reach.
 void seen_note(seen_lines& s, uint64_t at, uint64_t next, long lineno, std::string_view line);
+// The same for text, whole lines (each ended by LF, CR LF taken as one end)
+// from at on, after line lineno: a search has passed over them at once.
+// Gives the count of those lines.
+size_t seen_note_text(seen_lines& s, uint64_t at, long lineno, std::string_view text);

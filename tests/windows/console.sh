@@ -27,17 +27,39 @@ check() { # what, condition status
     echo "ok: $1"
   fi
 }
-# Runs a command on a pseudo-terminal, typing what follows it with pauses.
-on_tty() { # seconds-before-typing, text-to-type, command...
-  local delay=$1 text=$2
-  shift 2
-  local cmd
+# Runs a command on a pseudo-terminal and types on it: each pair of
+# arguments before "--" is a text to wait for on the screen and what to
+# type once it is there. The screen is also kept in $work/tty.log, and the
+# time of the last typing in $work/typed.
+on_tty() {
+  local pairs=()
+  while [ "$1" != "--" ]; do
+    pairs+=("$1" "$2")
+    shift 2
+  done
+  shift
+  local cmd log="$work/tty.log"
   printf -v cmd '%q ' "$@"
-  (sleep "$delay"; printf '%b' "$text"; sleep 2) | script -qec "$cmd" /dev/null
+  : >"$log"
+  rm -f "$work/typed"
+  (
+    for ((i = 0; i < ${#pairs[@]}; i += 2)); do
+      # Wait (at most 120 s) until the program has written what it asks.
+      for ((t = 0; t < 1200; ++t)); do
+        grep -qF "${pairs[i]}" "$log" && break
+        sleep 0.1
+      done
+      sleep 0.5
+      printf '%b' "${pairs[i + 1]}"
+      date +%s.%N >"$work/typed"
+    done
+    sleep 1
+  ) | script -qfec "$cmd" "$log"
 }
 
 # 1. The typed Unicode path.
-out=$(on_tty 3 '"données\\水 1.molden"\r\r' "$winerun" "$prefix" "$winexe")
+out=$(on_tty "Input path of Molden file" '"données\\水 1.molden"\r' \
+  "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe")
 status=$?
 check "typed Unicode path: status 0 (got $status)" $(( status != 0 ))
 cmp -s "données/水 1_fake.out" "$src/tests/cases/co2_example/out/co2_fake.out"
@@ -45,20 +67,21 @@ check "typed Unicode path: the output is the Linux program's" $?
 grep -qF 'written to données\水 1_fake.out' <<<"$out"
 check "typed Unicode path: shown as typed on the console" $?
 
-# 2. A failed run, alone on its console: asks for ENTER, waits for it.
-start=$(date +%s)
-out=$(on_tty 6 '\r' "$winerun" "$prefix" "$winexe" missing.molden)
+# 2. A failed run, alone on its console: asks for ENTER, waits for it (it
+# ends only after ENTER was typed, 0.5 s after the question).
+out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe" missing.molden)
 status=$?
-took=$(( $(date +%s) - start ))
+ended=$(date +%s.%N)
 check "own console: status 1 (got $status)" $(( status != 1 ))
 grep -qF "cannot open 'missing.molden': No such file or directory" <<<"$out"
 check "own console: the report" $?
 grep -qF "Press ENTER button to exit" <<<"$out"
 check "own console: asks for ENTER" $?
-check "own console: waits for ENTER (ended after $took s; ENTER came after 6 s)" $(( took < 6 ))
+[ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+check "own console: waits for ENTER (ended after it was typed)" $?
 
 # 3. The same failure under cmd, which shares the console: no question.
-out=$(on_tty 0 '' "$winerun" "$prefix" cmd /c "$winexe" missing.molden)
+out=$(on_tty -- "$winerun" "$prefix" cmd /c "$winexe" missing.molden)
 status=$?
 check "under cmd: status 1 (got $status)" $(( status != 1 ))
 grep -qF "cannot open 'missing.molden'" <<<"$out"

@@ -17,7 +17,7 @@ const char* section(const model& m) { return m.ifrcoord ? "[FR-COORD]" : "[Atoms
 // word after "[Atoms]", less one leading "(", begins with "Angs" in any
 // letter case ("[Atoms] Angs", "[Atoms] (Angs)"). Anything else is Bohr.
 bool angstrom_label(std::string_view line) {
-  size_t at = line.substr(0, 200).find("[Atoms]");
+  size_t at = line.substr(0, ncols).find("[Atoms]");
   if (at == std::string_view::npos)
     return false;
   size_t i = at + 7;
@@ -112,14 +112,14 @@ void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, do
   long symline = 0;
   if (m.ifrcoord) {
     ff_begin(r, f, rdctx{"atom", k, "[FR-COORD]"}, 4);
-    if (ff_text(r, symbol, 200, "the element symbol"))
+    if (ff_text(r, symbol, ncols, "the element symbol"))
       symline = f.lineno;
   } else {
     // The element label and the serial number are read as text and not used.
     std::string c200tmp;
     ff_begin(r, f, rdctx{"atom", k, "[Atoms]"}, 6);
-    ff_text(r, c200tmp, 200, "the element label");
-    ff_text(r, c200tmp, 200, "the serial number");
+    ff_text(r, c200tmp, ncols, "the element label");
+    ff_text(r, c200tmp, ncols, "the serial number");
     ff_int(r, iele, "the atomic number");
   }
   ff_real(r, x, "the x coordinate");

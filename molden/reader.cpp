@@ -215,7 +215,7 @@ void search_lines(molden_file& f, std::string_view label, int32_t& ifound, bool 
     uint64_t at = f.base + f.cur;
     if (!next_line(f, line))
       break;
-    if (line.substr(0, 200).find(label) != std::string_view::npos) {
+    if (line.substr(0, ncols).find(label) != std::string_view::npos) {
       step_back(f);
       ifound = 1;
       return;
@@ -251,7 +251,7 @@ void search_buffered(molden_file& f, std::string_view label, int32_t& ifound) {
            k = whole.find(label, k + 1)) {
         const char* lf = last_lf(b, k);
         size_t start = lf ? static_cast<size_t>(lf - b) + 1 : 0;
-        if (k - start + label.size() <= 200) {
+        if (k - start + label.size() <= ncols) {
           stop = start;
           break;
         }
@@ -270,7 +270,7 @@ void search_buffered(molden_file& f, std::string_view label, int32_t& ifound) {
     std::string_view line;
     if (!next_line(f, line))
       break;
-    if (line.substr(0, 200).find(label) != std::string_view::npos) {
+    if (line.substr(0, ncols).find(label) != std::string_view::npos) {
       step_back(f);
       ifound = 1;
       return;
@@ -290,7 +290,7 @@ void step_back(molden_file& f) {
 }
 
 bool has_char200(std::string_view line, char c) {
-  return std::memchr(line.data(), c, line.size() < 200 ? line.size() : 200) != nullptr;
+  return std::memchr(line.data(), c, line.size() < ncols ? line.size() : ncols) != nullptr;
 }
 
 bool is_blank(std::string_view line) {

@@ -26,7 +26,7 @@ bool seen_find(const seen_lines& s, std::string_view label, uint64_t& off, long&
 void seen_note(seen_lines& s, uint64_t at, uint64_t next, long lineno, std::string_view line) {
   if (at != s.off || s.lines.size() >= maxseen || next > static_cast<uint64_t>(LONG_MAX))
     return;
-  size_t n = line.size() < 200 ? line.size() : 200;
+  size_t n = line.size() < ncols ? line.size() : ncols;
   if (std::memchr(line.data(), '[', n))
     s.lines.push_back(seen_line{at, lineno, std::string(line.substr(0, n))});
   s.off = next;
@@ -61,7 +61,7 @@ size_t seen_note_text(seen_lines& s, uint64_t at, long lineno, std::string_view 
     counted = start;
     size_t end = text.find('\n', q); // text ends in LF
     k = end + 1;
-    if (q - start >= 200)
+    if (q - start >= ncols)
       continue;
     if (s.lines.size() >= maxseen) {
       s.off = at + start; // seen up to this line only
@@ -69,7 +69,7 @@ size_t seen_note_text(seen_lines& s, uint64_t at, long lineno, std::string_view 
       return lines + count_lf(text.data() + counted, text.size() - counted);
     }
     size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
-    size_t n = stop - start < 200 ? stop - start : 200;
+    size_t n = stop - start < ncols ? stop - start : ncols;
     s.lines.push_back(seen_line{at + start, lineno + static_cast<long>(lines) + 1,
                                 std::string(text.substr(start, n))});
   }

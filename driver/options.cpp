@@ -1,18 +1,16 @@
 #include "driver/options.h"
 
+#include "molden/text.h"
+
 #include <string_view>
 
 namespace {
 
 // The unit in any case: KM/MOL and Au are au and km/mol.
 bool set_unit(cmdline& cl, std::string_view unit) {
-  std::string low(unit);
-  for (char& c : low)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  if (low == "au") {
+  if (same_nocase(unit, "au")) {
     cl.opt.iintkm = 0;
-  } else if (low == "km/mol") {
+  } else if (same_nocase(unit, "km/mol")) {
     cl.opt.iintkm = 1;
   } else {
     cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (au or km/mol)";

@@ -240,10 +240,9 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
 void write_warnings(const std::vector<std::string>& warnings) {
   std::string text;
   for (const std::string& l : warnings)
-    text += l + "\r\n";
-  std::string why;
+    text += (text.empty() ? "" : "\n") + l;
   if (!text.empty())
-    os_write_console(2, text, why);
+    write_report(text);
 }
 
 void wait_enter(sink& con, typed_input& in) {

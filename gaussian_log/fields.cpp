@@ -68,10 +68,10 @@ char* fmt_i_at(char* p, int w, int64_t v, channel* note) {
   return p + w;
 }
 
-void fmt_i(std::string& out, int w, int64_t v) {
+void fmt_i(std::string& out, int w, int64_t v, channel* note) {
   size_t at = out.size();
   out.resize(at + static_cast<size_t>(w));
-  fmt_i_at(&out[at], w, v);
+  fmt_i_at(&out[at], w, v, note);
 }
 
 void fmt_f_exact(std::string& out, int w, int d, double v) {
@@ -103,23 +103,19 @@ char* fmt_f_exact_at(char* p, int w, int d, double v, channel* note) {
   return p + s.size();
 }
 
-void fmt_f(std::string& out, int w, int d, double v) {
+void fmt_f(std::string& out, int w, int d, double v, channel* note) {
   size_t at = out.size();
   out.resize(at + static_cast<size_t>(w));
-  fmt_f_at(&out[at], w, d, v);
+  fmt_f_at(&out[at], w, d, v, note);
 }
 
 void put_i(channel& ch, int w, int64_t v) {
-  size_t at = ch.buf.size();
-  ch.buf.resize(at + static_cast<size_t>(w));
-  fmt_i_at(&ch.buf[at], w, v, &ch);
+  fmt_i(ch.buf, w, v, &ch);
   ch.open = true;
 }
 
 void put_f(channel& ch, int w, int d, double v) {
-  size_t at = ch.buf.size();
-  ch.buf.resize(at + static_cast<size_t>(w));
-  fmt_f_at(&ch.buf[at], w, d, v, &ch);
+  fmt_f(ch.buf, w, d, v, &ch);
   ch.open = true;
 }
 
@@ -179,8 +175,7 @@ void write_fields(channel& ch, std::string_view layout, std::initializer_list<fv
       put_a(ch, layout.substr(i + 1, end - i - 1));
       i = end + 1;
     } else if (c == '/') {
-      ch.buf += "\r\n";
-      ++ch.nline;
+      end_line(ch);
       ++i;
     } else if (c == 'A') {
       if (val == values.end())

@@ -53,17 +53,18 @@ void write_free(channel& ch, std::string_view text);
 // line, just the line end.
 void write_free(channel& ch);
 
-// The single fields, appending exactly w characters to out.
-void fmt_i(std::string& out, int w, int64_t v);
-void fmt_f(std::string& out, int w, int d, double v);
+// The single fields, appending exactly w characters to out. A field written
+// as asterisks is counted on note, when given, as on the line that note has
+// open.
+void fmt_i(std::string& out, int w, int64_t v, channel* note = nullptr);
+void fmt_f(std::string& out, int w, int d, double v, channel* note = nullptr);
 // The same F field by the general route alone (std::to_chars of the exact
 // value); fmt_f gives the same bytes by a faster route where it can.
 void fmt_f_exact(std::string& out, int w, int d, double v);
 
 // The same I and F fields written at p, which must have room for w bytes;
 // each gives p + w. Rows of many fields are built with these and appended
-// whole. A field written as asterisks is counted on note, when given, as
-// on the line that note has open.
+// whole.
 char* fmt_i_at(char* p, int w, int64_t v, channel* note = nullptr);
 inline char* fmt_f_at(char* p, int w, int d, double v, channel* note = nullptr);
 

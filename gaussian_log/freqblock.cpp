@@ -87,7 +87,7 @@ void write_block_row(channel& out, const model& m, const std::vector<int32_t>& s
   int n = block_modes(sel, b);
   const int32_t* pos = sel.data() + 3 * static_cast<size_t>(b);
   size_t per = 3 * static_cast<size_t>(m.natm);
-  char row[6 + 4 + 3 * (2 + 3 * 7) + 2];
+  char row[6 + 4 + 3 * (2 + 3 * 7)];
   char* p = fmt_i_at(row, 6, a + 1, &out);
   p = fmt_i_at(p, 4, m.atmeleidx[static_cast<size_t>(a)], &out);
   for (int q = 0; q < n; ++q) {
@@ -99,9 +99,6 @@ void write_block_row(channel& out, const model& m, const std::vector<int32_t>& s
     p = fmt_f_at(p, 7, 2, d[1], &out);
     p = fmt_f_at(p, 7, 2, d[2], &out);
   }
-  *p++ = '\r';
-  *p++ = '\n';
   out.buf.append(row, static_cast<size_t>(p - row));
-  out.open = false;
-  ++out.nline;
+  end_line(out);
 }

@@ -68,8 +68,7 @@ bool ff_next(ffread& r, std::string_view& tok, bool& isquoted, const char* item,
     return false;
   char c = 0;
   for (;;) {
-    while (r.pos < r.line.size() && (r.line[r.pos] == ' ' || r.line[r.pos] == '\t'))
-      ++r.pos;
+    r.pos = skip_blanks(r.line.data(), r.pos, r.line.size());
     if (r.pos == r.line.size()) {
       if (!next_line(*r.f, r.line))
         fail_eof(*r.f, r.ctx, r.nitems);
@@ -207,21 +206,15 @@ void seek_molden(molden_file& f, uint64_t off, long lines) {
   f.lineno = lines;
 }
 
-// The search from where the file stands; with note, the lines read are
-// noted for later searches.
-void search_lines(molden_file& f, std::string_view label, int32_t& ifound, bool note) {
+// The search from where the file stands, line by line.
+void search_lines(molden_file& f, std::string_view label, int32_t& ifound) {
   std::string_view line;
-  for (;;) {
-    uint64_t at = f.base + f.cur;
-    if (!next_line(f, line))
-      break;
+  while (next_line(f, line)) {
     if (line.substr(0, ncols).find(label) != std::string_view::npos) {
       step_back(f);
       ifound = 1;
       return;
     }
-    if (note)
-      seen_note(f.seen, at, f.base + f.cur, f.lineno, line);
   }
   ifound = 0;
 }
@@ -239,7 +232,7 @@ const char* last_lf(const char* b, size_t n) {
 // and this takes a tenth less time on a large one. A label holds no CR or
 // LF, so a match lies within one line, and it counts when it ends within
 // the line's first 200 columns. The lines passed over are counted and
-// noted as search_lines would.
+// noted for later searches.
 void search_buffered(molden_file& f, std::string_view label, int32_t& ifound) {
   for (;;) {
     const char* b = f.buf.data() + f.cur;
@@ -321,7 +314,7 @@ void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t i
 void loclabel_plain(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
   if (irewind == 1)
     rewind_molden(f);
-  search_lines(f, label, ifound, false);
+  search_lines(f, label, ifound);
 }
 
 std::string where(const molden_file& f) {

@@ -127,10 +127,11 @@ std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& wh
     return nullptr;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  bool known = fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
     // A device or a pipe may never end (/dev/zero) and cannot be read
     // twice, which the section search needs.
-    why = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? reason(EISDIR) : "not a regular file";
+    why = known && S_ISDIR(st.st_mode) ? reason(EISDIR) : "not a regular file";
     close(fd);
     return nullptr;
   }

@@ -530,7 +530,9 @@ TEST(Console, WriteFailureAfterTheOutputIsInPlace) {
   std::string err = read_file(logs.path + "/stderr");
   ASSERT_TRUE(WIFEXITED(c.status)) << "ended by signal " << WTERMSIG(c.status);
   EXPECT_EQ(WEXITSTATUS(c.status), 0) << err;
-  EXPECT_TRUE(err.empty() || err == "cannot write 'standard output': Broken pipe\r\n") << err;
+  // The modes of 200000 atoms are still to be read when the reader goes:
+  // the completion line finds the pipe closed.
+  EXPECT_EQ(err, "cannot write 'standard output': Broken pipe\r\n");
   std::string out = read_file(d.path + "/t_fake.out");
   EXPECT_EQ(out.compare(out.size() - trailer.size(), trailer.size(), trailer), 0);
   EXPECT_FALSE(has_tmp(d.path));

@@ -95,6 +95,24 @@ std::wstring command_line(const std::string& bin, const std::vector<std::string>
   return line;
 }
 
+PROCESS_INFORMATION start_with_handles(const std::vector<std::string>& args, const std::string& cwd,
+                                       HANDLE in, HANDLE out, HANDLE err, DWORD flags) {
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = in;
+  si.hStdOutput = out;
+  si.hStdError = err;
+  PROCESS_INFORMATION pi = {};
+  std::wstring line = command_line(QUOREL_BIN, args);
+  std::wstring bin = wide(QUOREL_BIN);
+  std::wstring wcwd = wide(cwd);
+  if (!CreateProcessW(bin.c_str(), &line[0], nullptr, nullptr, TRUE, flags, nullptr,
+                      cwd.empty() ? nullptr : wcwd.c_str(), &si, &pi))
+    pi.hProcess = nullptr;
+  return pi;
+}
+
 progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
   if (o.fsize_limit >= 0)
     throw std::runtime_error("no file-size limit on Windows");
@@ -102,28 +120,18 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
   pipe_pair(cin, pin, true);
   pipe_pair(cout, pout, false);
   pipe_pair(cerr, perr, false);
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = cin;
-  si.hStdOutput = cout;
-  si.hStdError = cerr;
-  PROCESS_INFORMATION pi = {};
-  std::wstring line = command_line(QUOREL_BIN, args);
-  std::wstring bin = wide(QUOREL_BIN);
-  std::wstring cwd = wide(o.cwd);
-  BOOL ok = CreateProcessW(bin.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                           o.cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
+  PROCESS_INFORMATION pi = start_with_handles(args, o.cwd, cin, cout, cerr, 0);
+  DWORD started = pi.hProcess ? 0 : GetLastError();
   CloseHandle(cin);
   CloseHandle(cout);
   CloseHandle(cerr);
   progrun r;
-  if (!ok) {
+  if (!pi.hProcess) {
     CloseHandle(pin);
     CloseHandle(pout);
     CloseHandle(perr);
     r.status = 127;
-    r.err = "CreateProcessW failed: " + std::to_string(GetLastError());
+    r.err = "CreateProcessW failed: " + std::to_string(started);
     return r;
   }
   std::thread tout(drain_into, pout, &r.out);

@@ -280,19 +280,8 @@ PROCESS_INFORMATION start_on_console(const std::vector<std::string>& args, const
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
   HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            &sa, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = nul;
-  si.hStdOutput = nul;
-  si.hStdError = nul;
-  PROCESS_INFORMATION pi = {};
-  std::wstring line = command_line(QUOREL_BIN, args);
-  std::wstring bin = wide(QUOREL_BIN);
-  std::wstring wcwd = wide(cwd);
-  if (!CreateProcessW(bin.c_str(), &line[0], nullptr, nullptr, TRUE,
-                      group ? CREATE_NEW_PROCESS_GROUP : 0, nullptr, wcwd.c_str(), &si, &pi))
-    pi.hProcess = nullptr;
+  PROCESS_INFORMATION pi =
+      start_with_handles(args, cwd, nul, nul, nul, group ? CREATE_NEW_PROCESS_GROUP : 0);
   CloseHandle(nul);
   return pi;
 }

@@ -1,5 +1,6 @@
 #include "molden/numbers.h"
 
+#include "model/decimal.h"
 #include "molden/text.h"
 
 #include <charconv>
@@ -81,7 +82,7 @@ realform scan_real(std::string_view s) {
   return f;
 }
 
-// The general route on a scanned form: from_chars on a copy without a "+"
+// The general route on a scanned form: read_decimal on a copy without a "+"
 // and with the exponent letter made "e".
 double convert_general(std::string_view s, const realform& f) {
   std::string t;
@@ -92,8 +93,7 @@ double convert_general(std::string_view s, const realform& f) {
     t += (c == 'd' || c == 'D') ? 'e' : c;
   }
   double v = 0;
-  auto res = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (res.ec == std::errc::result_out_of_range) {
+  if (!read_decimal(t.data(), t.data() + t.size(), v)) {
     // The decimal exponent of the first significant digit tells which way.
     long mag = f.nint > 0 ? f.nint - 1 + f.exp : f.exp - f.lead - 1;
     double inf = std::numeric_limits<double>::infinity();

@@ -12,7 +12,7 @@ char* fixed_chars(char* first, char* last, double v, int d);
 
 // Reads [first, last), a decimal number: an optional "-", digits with at
 // most one point (at least one digit), then optionally "e", an optional
-// "-" and digits; the caller has checked the form. Correctly rounded. Gives false and leaves v alone when the
-// value overflows or rounds to zero from a nonzero mantissa, as
-// std::from_chars does with result_out_of_range.
+// "-" and digits; the caller has checked the form. Correctly rounded. Gives false and leaves v
+// alone when the value overflows or rounds to zero from a nonzero mantissa, as std::from_chars does
+// with result_out_of_range.
 bool read_decimal(const char* first, const char* last, double& v);

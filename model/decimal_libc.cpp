@@ -34,8 +34,7 @@ bool read_decimal(const char* first, const char* last, double& v) {
   double r = std::strtod(t.c_str(), &end);
   // strtod also says ERANGE for a subnormal result, which from_chars
   // gives as it is; only infinity and a zero are out of range.
-  if (end != t.c_str() + t.size() ||
-      (errno == ERANGE && (std::isinf(r) || r == 0)))
+  if (end != t.c_str() + t.size() || (errno == ERANGE && (std::isinf(r) || r == 0)))
     return false;
   v = r;
   return true;

@@ -38,13 +38,16 @@ struct decimal_cases {
     case 1:
       v = (static_cast<double>(next() >> 11) / 9007199254740992.0 - 0.5) * 2e4;
       break;
-    case 2:
-      v = std::ldexp(static_cast<double>(next() % (1u << 24)) - (1u << 23),
-                     -static_cast<int>(next() % 16));
+    case 2: { // each draw in its own statement: argument order is unspecified
+      double k = static_cast<double>(next() % (1u << 24)) - (1u << 23);
+      v = std::ldexp(k, -static_cast<int>(next() % 16));
       break;
-    default:
-      v = std::ldexp(static_cast<double>(next() >> 11), static_cast<int>(next() % 120) - 60 - 53);
+    }
+    default: {
+      double k = static_cast<double>(next() >> 11);
+      v = std::ldexp(k, static_cast<int>(next() % 120) - 60 - 53);
       break;
+    }
     }
     return v;
   }
@@ -111,5 +114,5 @@ template <class Fmt, class Read> uint64_t decimal_digest(int n, Fmt fmt, Read rd
 
 // What decimal_digest(decimal_count, ...) gives with std::to_chars and
 // std::from_chars (decimal_test.cpp checks it there).
-constexpr int decimal_count = 300000;
-constexpr uint64_t decimal_expected = 6842514827429520313ULL;
+constexpr int decimal_count = 1000000;
+constexpr uint64_t decimal_expected = 7058867582506924781ULL;

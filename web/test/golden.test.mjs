@@ -17,8 +17,9 @@ const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "buil
 const casedir = path.join(root, "tests/cases");
 const require = createRequire(import.meta.url);
 
+const shareddir = path.join(root, "tests/inputs");
 const isMeta = (n) =>
-  n === "args" || n === "stdin" || n === "why" || n === "out" || n.startsWith("expected.");
+  ["args", "stdin", "why", "out", "inputs"].includes(n) || n.startsWith("expected.");
 const readOr = (p, dflt) => (fs.existsSync(p) ? fs.readFileSync(p) : dflt);
 const lines = (text) => {
   const v = text.split("\n");
@@ -27,11 +28,22 @@ const lines = (text) => {
 };
 const toCrlf = (b) => Buffer.from(b.toString("latin1").replace(/\n/g, "\r\n"), "latin1");
 
+// The case's own files and the shared ones its "inputs" names ("FILE" or
+// "FILE NAME"), by the name each takes in the case.
+function caseInputs(dir) {
+  const from = {};
+  for (const n of fs.readdirSync(dir)) if (!isMeta(n)) from[n] = path.join(dir, n);
+  for (const l of lines(readOr(path.join(dir, "inputs"), Buffer.alloc(0)).toString("utf8"))) {
+    const [file, name] = l.split(" ");
+    from[name || file] = path.join(shareddir, file);
+  }
+  return from;
+}
+
 function runCase(q, dir, crlf) {
   const inputs = {};
-  for (const n of fs.readdirSync(dir)) {
-    if (isMeta(n)) continue;
-    const bytes = fs.readFileSync(path.join(dir, n));
+  for (const [n, p] of Object.entries(caseInputs(dir))) {
+    const bytes = fs.readFileSync(p);
     inputs[n] = crlf && n.endsWith(".molden") ? toCrlf(bytes) : bytes;
   }
   const args = lines(readOr(path.join(dir, "args"), Buffer.alloc(0)).toString("utf8"));

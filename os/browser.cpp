@@ -24,8 +24,15 @@ EM_JS(void, tell_progress, (double done, double size), {
     Module["onProgress"](done, size);
 });
 
-// Output files being written: handle h is open[h].
-std::map<os_file, std::string> open_files;
+// Output files being written: their paths and the blocks written so far,
+// joined once at the close (a string grown by appending would touch about
+// twice the output's size in memory).
+struct writing {
+  std::string path;
+  std::vector<std::string> blocks;
+  size_t size = 0;
+};
+std::map<os_file, writing> open_files;
 os_file next_handle = 3;
 
 // The one spelling of a path: "./" and repeated "/" dropped.
@@ -103,7 +110,11 @@ void mem_reset() {
     s.clear();
 }
 
-void mem_put(const std::string& path, std::string bytes) { files[norm(path)] = std::move(bytes); }
+char* mem_put(const std::string& path, size_t n) {
+  std::string& f = files[norm(path)];
+  f.assign(n, '\0');
+  return f.data();
+}
 
 void mem_set_input(std::string text) {
   typed = std::move(text);
@@ -168,7 +179,7 @@ bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::
   }
   files[tmp];
   h = next_handle++;
-  open_files[h] = tmp;
+  open_files[h].path = tmp;
   return true;
 }
 
@@ -178,15 +189,22 @@ bool os_write(os_file h, const char* p, size_t n, std::string& why) {
     why = std::strerror(EBADF);
     return false;
   }
-  files[it->second].append(p, n);
+  it->second.blocks.emplace_back(p, n);
+  it->second.size += n;
   return true;
 }
 
 bool os_close(os_file h, std::string& why) {
-  if (open_files.erase(h) == 0) {
+  auto it = open_files.find(h);
+  if (it == open_files.end()) {
     why = std::strerror(EBADF);
     return false;
   }
+  std::string& f = files[it->second.path];
+  f.reserve(f.size() + it->second.size);
+  for (const std::string& b : it->second.blocks)
+    f += b;
+  open_files.erase(it);
   return true;
 }
 

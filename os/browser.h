@@ -7,9 +7,10 @@
 
 // Forgets every file, the typed input and the console text.
 void mem_reset();
-// Puts a file at path (relative to the current folder, "/" between names);
-// its folders exist from then on.
-void mem_put(const std::string& path, std::string bytes);
+// Puts a file of n bytes at path (relative to the current folder, "/"
+// between names) and gives where its bytes go; its folders exist from then
+// on.
+char* mem_put(const std::string& path, size_t n);
 // What is typed at the console, read until its end.
 void mem_set_input(std::string typed);
 // The files, by path, after a run.

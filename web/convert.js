@@ -20,7 +20,10 @@ export function quorelRunner(M) {
   function run(args, files, typed) {
     M._qw_reset();
     for (const [name, bytes] of Object.entries(files))
-      withBytes(cstr(name), (pn) => withBytes(bytes, (pb, n) => M._qw_put(pn, pb, n)));
+      withBytes(cstr(name), (pn) => {
+        const at = M._qw_put(pn, bytes.length); // may grow the memory: HEAPU8 after it
+        M.HEAPU8.set(bytes, at);
+      });
     withBytes(typed || new Uint8Array(0), (p, n) => M._qw_input(p, n));
     const joined = utf8.encode(args.map((a) => a + "\0").join(""));
     const status = withBytes(joined, (p, n) => M._qw_run(p, n));

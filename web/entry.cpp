@@ -25,7 +25,9 @@ extern "C" {
 
 void qw_reset() { mem_reset(); }
 
-void qw_put(const char* path, const char* data, size_t n) { mem_put(path, std::string(data, n)); }
+// Makes the file at path n bytes long and gives where the host writes them:
+// a large file is copied once, straight into its place.
+char* qw_put(const char* path, size_t n) { return mem_put(path, n); }
 
 void qw_input(const char* data, size_t n) { mem_set_input(std::string(data, n)); }
 

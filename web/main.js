@@ -61,7 +61,7 @@ worker.onmessage = (e) => {
   } else if (m.kind === "done") {
     if (f.url) URL.revokeObjectURL(f.url);
     f.url = m.outBytes ? URL.createObjectURL(new Blob([m.outBytes], { type: "text/plain" })) : null;
-    Object.assign(f, { state: m.status === 0 && m.outBytes ? "written" : "failed", stderr: m.stderr, outName: m.outName, view: m.view, convertMs: m.convertMs });
+    Object.assign(f, { state: m.status === 0 && m.outBytes ? "written" : "failed", stderr: m.stderr, outName: m.outName, view: m.view, convertMs: m.convertMs, memoryBytes: m.memoryBytes });
     list.render(f);
     if (f.state === "written" && (selected === f || !selected || selected.state !== "written" || (pendingFlow && pendingFlow.id === f.id)))
       select(f);
@@ -95,7 +95,7 @@ function select(f) {
     const t0 = pendingFlow.t0;
     pendingFlow = null;
     requestAnimationFrame(() => {
-      window.quorelFlow = { totalMs: performance.now() - t0, convertMs: f.convertMs };
+      window.quorelFlow = { totalMs: performance.now() - t0, convertMs: f.convertMs, memoryBytes: f.memoryBytes };
       document.body.dataset.flow = "shown";
     });
   }

@@ -16,7 +16,8 @@ const ready = quorelModule({
       postMessage({ kind: "progress", id: current, pct });
     }
   },
-}).then((M) => quorelRunner(M));
+}).then((M) => ((wasm = M), quorelRunner(M)));
+let wasm = null;
 
 const outputs = new Map(); // id -> {text, view}
 const latin1 = new TextDecoder("latin1");
@@ -54,6 +55,7 @@ async function convert(m) {
     view: view && { atoms: view.atoms, cell: view.cell, symbols: view.symbols,
                     modes: view.modes.map(({ freq, ir }) => ({ freq, ir })) },
     convertMs,
+    memoryBytes: wasm.HEAPU8.length, // the module's memory, which only grows
   };
   postMessage(reply, outBytes ? [outBytes.buffer] : []);
 }

@@ -1,7 +1,7 @@
 // The program, called through the C functions of entry.cpp on a loaded
 // module (quorel_web.js). One run: the files put in memory, the arguments,
-// what is typed; back come the status, the console text and every file the
-// run left, by name.
+// what is typed; back come the status, the console text and every other
+// file the run left (the outputs), by name.
 
 export function quorelRunner(M) {
   function withBytes(bytes, use) {
@@ -34,8 +34,10 @@ export function quorelRunner(M) {
       files: {},
     };
     const count = M._qw_file_count();
-    for (let i = 0; i < count; ++i)
-      out.files[M.UTF8ToString(M._qw_file_name(i))] = copy(M._qw_file_data(i), M._qw_file_size(i));
+    for (let i = 0; i < count; ++i) {
+      const name = M.UTF8ToString(M._qw_file_name(i));
+      if (!(name in files)) out.files[name] = copy(M._qw_file_data(i), M._qw_file_size(i));
+    }
     M._qw_reset(); // the memory of the files goes back at once
     return out;
   }

@@ -35,8 +35,7 @@ async function convert(m) {
   const convertMs = performance.now() - t0;
   let outName = null;
   let outBytes = null;
-  for (const [n, bytes] of Object.entries(res.files))
-    if (n !== m.name) [outName, outBytes] = [n, bytes];
+  for (const [n, bytes] of Object.entries(res.files)) [outName, outBytes] = [n, bytes];
   let view = null;
   if (outBytes) {
     const text = latin1.decode(outBytes);

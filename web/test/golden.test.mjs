@@ -48,9 +48,7 @@ function runCase(q, dir, crlf) {
   }
   const args = lines(readOr(path.join(dir, "args"), Buffer.alloc(0)).toString("utf8"));
   const res = q.run(args, inputs, readOr(path.join(dir, "stdin"), null));
-  const made = {};
-  for (const [n, bytes] of Object.entries(res.files)) if (!(n in inputs)) made[n] = bytes;
-  return { ...res, made };
+  return { ...res, made: res.files };
 }
 
 const load = require(path.join(build, "web/quorel_web.js"));

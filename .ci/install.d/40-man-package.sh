@@ -3,13 +3,5 @@
 # CI without them) and for 30-package.sh; dpkg-shlibdeps and file, which
 # CPack uses to write the .deb's Depends.
 set -euo pipefail
-need=()
-command -v man >/dev/null || need+=(man-db)
-command -v groff >/dev/null || need+=(groff-base)
-command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
-command -v file >/dev/null || need+=(file)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${need[@]}"
-fi
+. "$(dirname "$0")/../lib/need.sh"
+need_pkgs man-db groff-base dpkg-dev file

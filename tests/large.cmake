@@ -9,7 +9,7 @@ else()
   set(quorel_large_runprog ${CMAKE_CURRENT_SOURCE_DIR}/runprog.cpp)
 endif()
 add_executable(quorel_large_tests ${CMAKE_CURRENT_SOURCE_DIR}/large_test.cpp ${quorel_large_runprog})
-target_link_libraries(quorel_large_tests PRIVATE GTest::gtest GTest::gtest_main)
+target_link_libraries(quorel_large_tests PRIVATE quorel_warnings GTest::gtest GTest::gtest_main)
 target_include_directories(quorel_large_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(quorel_large_tests PRIVATE
   QUOREL_BIN="${quorel_drive}$<TARGET_FILE:quorel>"

@@ -3,12 +3,15 @@
 #include "molden/lines.h"
 #include "molden/records.h"
 #include "molden/search.h"
+#include "os/os.h"
+#include "runprog.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -39,6 +42,50 @@ TEST(Lines, LongLinesAcrossBufferRefills) {
   EXPECT_EQ(next(f), big);
   EXPECT_EQ(next(f), "after");
   EXPECT_EQ(next(f), "(end)");
+}
+
+// The same lines from the file on disk (os_read, os_seek) as from memory:
+// a few read buffers of lines of random lengths, long ones among them, CR LF
+// and LF ends, no final LF; read through, rewound in the middle and read
+// through again.
+TEST(Lines, FileReadsAsMemory) {
+  std::mt19937_64 g(17);
+  std::string text;
+  while (text.size() < 3 * molden_chunk) {
+    text += std::string(g() % 7 == 0 ? g() % 400000 : g() % 80, static_cast<char>('a' + g() % 26));
+    text += g() % 3 == 0 ? "\r\n" : "\n";
+  }
+  text += "last";
+  std::string dir = make_temp_dir();
+  write_file(dir + "/t.molden", text);
+  std::string why;
+  uint64_t size = 0;
+  os_file fd = os_open_read(dir + "/t.molden", size, why);
+  ASSERT_NE(fd, no_file) << why;
+  EXPECT_EQ(size, text.size());
+  molden_file a, b = mem_file(text);
+  open_molden(a, "t.molden", fd, size);
+  for (int pass = 0; pass < 3; ++pass) {
+    std::string_view la, lb;
+    for (int64_t n = 0;; ++n) {
+      bool ma = next_line(a, la), mb = next_line(b, lb);
+      ASSERT_EQ(ma, mb) << "pass " << pass << " line " << n;
+      if (!ma)
+        break;
+      ASSERT_EQ(la, lb) << "pass " << pass << " line " << n;
+      ASSERT_EQ(a.lineno, b.lineno);
+      if (pass == 1 && n == 1000)
+        break; // rewound from the middle
+    }
+    rewind_molden(a);
+    rewind_molden(b);
+    EXPECT_EQ(next(a), next(b));
+    EXPECT_EQ(a.lineno, 1);
+    rewind_molden(a);
+    rewind_molden(b);
+  }
+  close_molden(a);
+  remove_tree(dir);
 }
 
 TEST(Lines, FirstTwoHundredColumns) {

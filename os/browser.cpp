@@ -63,47 +63,20 @@ bool is_dir(const std::string& p) {
   return it != files.end() && it->first.compare(0, p.size() + 1, p + "/") == 0;
 }
 
-// A file read through stdio: the bytes are copied out of the map as the
-// reader asks for them, with the progress told to the host.
+// Files open for reading: the bytes in the map and where the next read
+// begins.
 struct reading {
   const std::string* bytes;
-  size_t pos = 0;
+  uint64_t pos = 0;
 };
-
-ssize_t read_cookie(void* c, char* buf, size_t n) {
-  reading* r = static_cast<reading*>(c);
-  size_t k = std::min(n, r->bytes->size() - r->pos);
-  std::memcpy(buf, r->bytes->data() + r->pos, k);
-  r->pos += k;
-  tell_progress(static_cast<double>(r->pos), static_cast<double>(r->bytes->size()));
-  return static_cast<ssize_t>(k);
-}
-
-int seek_cookie(void* c, off_t* off, int whence) {
-  reading* r = static_cast<reading*>(c);
-  off_t base = whence == SEEK_SET   ? 0
-               : whence == SEEK_CUR ? static_cast<off_t>(r->pos)
-                                    : static_cast<off_t>(r->bytes->size());
-  off_t to = base + *off;
-  if (to < 0 || static_cast<size_t>(to) > r->bytes->size()) {
-    errno = EINVAL;
-    return -1;
-  }
-  r->pos = static_cast<size_t>(to);
-  *off = to;
-  return 0;
-}
-
-int close_cookie(void* c) {
-  delete static_cast<reading*>(c);
-  return 0;
-}
+std::map<os_file, reading> read_files;
 
 } // namespace
 
 void mem_reset() {
   files.clear();
   open_files.clear();
+  read_files.clear();
   typed.clear();
   typed_at = 0;
   for (std::string& s : console)
@@ -142,25 +115,45 @@ bool os_same_file(const std::string& a, const std::string& b) {
   return valid(a) && valid(b) && norm(a) == norm(b) && files.count(norm(a)) > 0;
 }
 
-std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why) {
+os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) {
   std::string p = norm(path);
   auto it = valid(path) ? files.find(p) : files.end();
   if (it == files.end()) {
     why = std::strerror(valid(path) && is_dir(p) ? EISDIR : ENOENT);
-    return nullptr;
+    return no_file;
   }
   size = it->second.size();
-  reading* r = new reading{&it->second};
-  cookie_io_functions_t io = {read_cookie, nullptr, seek_cookie, close_cookie};
-  std::FILE* fp = fopencookie(r, "rb", io);
-  if (!fp) {
-    delete r;
-    why = std::strerror(ENOMEM);
-    return nullptr;
-  }
-  std::setvbuf(fp, nullptr, _IONBF, 0);
-  return fp;
+  os_file h = next_handle++;
+  read_files[h] = reading{&it->second};
+  return h;
 }
+
+int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
+  auto it = read_files.find(h);
+  if (it == read_files.end()) {
+    why = std::strerror(EBADF);
+    return -1;
+  }
+  reading& r = it->second;
+  size_t size = r.bytes->size();
+  size_t k = r.pos >= size ? 0 : std::min(n, static_cast<size_t>(size - r.pos));
+  std::memcpy(buf, r.bytes->data() + r.pos, k);
+  r.pos += k;
+  tell_progress(static_cast<double>(r.pos), static_cast<double>(size));
+  return static_cast<int64_t>(k);
+}
+
+bool os_seek(os_file h, uint64_t off, std::string& why) {
+  auto it = read_files.find(h);
+  if (it == read_files.end()) {
+    why = std::strerror(EBADF);
+    return false;
+  }
+  it->second.pos = off;
+  return true;
+}
+
+void os_close_read(os_file h) { read_files.erase(h); }
 
 bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why) {
   std::string p = norm(path);

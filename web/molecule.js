@@ -10,17 +10,30 @@ export function moleculeView(el) {
   const viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: true });
   let shown = null; // {view, disp, amplitude}
 
+  // The axes turned (a cyclic exchange, so a rotation) to put the one in
+  // which the atoms spread least towards the viewer: a planar or linear
+  // molecule is seen face-on, not edge-on. Only the picture turns.
+  let turn = (p) => p;
+  function chooseTurn(view) {
+    const spread = [0, 1, 2].map((k) => {
+      const v = view.atoms.map((a) => a.xyz[k]);
+      return v.length ? Math.max(...v) - Math.min(...v) : 0;
+    });
+    const least = spread.indexOf(Math.min(...spread));
+    turn = least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
+  }
+
   function xyz(view, disp, scale) {
     const rows = view.atoms.map((a, i) => {
       const d = disp ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0)) : [0, 0, 0];
-      return `${view.symbols[i]} ${a.xyz.join(" ")} ${d.join(" ")}`;
+      return `${view.symbols[i]} ${turn(a.xyz).join(" ")} ${turn(d).join(" ")}`;
     });
     return `${rows.length}\n\n${rows.join("\n")}\n`;
   }
 
   function drawCell(cell) {
     if (cell.length !== 3) return;
-    const [a, b, c] = cell;
+    const [a, b, c] = cell.map(turn);
     const add = (p, q) => p.map((v, k) => v + q[k]);
     const o = [0, 0, 0];
     const corners = [o, a, b, c, add(a, b), add(a, c), add(b, c), add(add(a, b), c)];
@@ -35,6 +48,7 @@ export function moleculeView(el) {
     const camera = keepCamera ? viewer.getView() : null;
     viewer.stopAnimate();
     viewer.clear();
+    if (!keepCamera) chooseTurn(view);
     const large = view.atoms.length > LARGE;
     const m = viewer.addModel(xyz(view, disp, 1), "xyz");
     m.setStyle({}, large ? { line: {} } : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } });
@@ -44,7 +58,10 @@ export function moleculeView(el) {
       viewer.animate({ loop: "backAndForth", interval: large ? 120 : 60 });
     }
     if (camera) viewer.setView(camera);
-    else viewer.zoomTo();
+    else {
+      viewer.zoomTo();
+      viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
+    }
     viewer.render();
   }
 

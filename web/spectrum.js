@@ -5,7 +5,7 @@
 // it can be saved as it is; the curve can be saved as CSV.
 
 const SVGNS = "http://www.w3.org/2000/svg";
-const W = 720, H = 260, L = 56, R = 16, T = 14, B = 40;
+const W = 900, H = 260, L = 56, R = 16, T = 14, B = 40;
 
 function node(name, attrs, parent) {
   const e = document.createElementNS(SVGNS, name);

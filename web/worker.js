@@ -10,8 +10,11 @@ let current = null; // the id of the file being converted
 let lastTold = -1;
 const ready = quorelModule({
   onProgress(done, size) {
+    // The program reads parts of the file more than once (the section
+    // search starts over): the page is told how far into the file the
+    // reading has come, which never goes back.
     const pct = size > 0 ? Math.floor((100 * done) / size) : 100;
-    if (pct !== lastTold) {
+    if (pct > lastTold) {
       lastTold = pct;
       postMessage({ kind: "progress", id: current, pct });
     }

@@ -113,13 +113,15 @@ void write_block_row(channel& out, const model& m, const std::vector<int32_t>& s
   end_line(out);
 }
 
-// The five-decimal blocks, as Gaussian writes them for freq=hpmodes; the
-// columns were taken from the Gaussian 16 log data/Gaussian/basicGaussian16/
-// dvb_ir.out of cclib/cclib and agree with the readers that take these
-// blocks: cclib (cclib/parser/gaussianparser.py: the atom number from
-// columns 5-10, the values after column 16), Jmol (GaussianReader.java:
-// values in fields of ten from column 24) and Open Babel
-// (src/formats/gaussformat.cpp, which passes over "Frequencies ---"):
+// The five-decimal blocks, as Gaussian writes them for freq=hpmodes. The
+// columns are those of a Gaussian 16 log with freq=hpmodes (repository
+// cclib/cclib, data/Gaussian/basicGaussian16/dvb_ir.out), and they are
+// where the readers of these blocks look: cclib (cclib/cclib,
+// cclib/parser/gaussianparser.py: the atom number in columns 5-10, the
+// values after column 16), Jmol (BobHanson/Jmol-SwingJS,
+// src/org/jmol/adapter/readers/quantum/GaussianReader.java: the values in
+// fields of ten from column 24, the value lines after column 22); Open Babel
+// (openbabel/openbabel, src/formats/gaussformat.cpp) passes over them.
 //                            1         2         3         4
 //                            A         A         A         A
 //        Frequencies ---   655.4321  655.4321 1381.2050 2401.7788

@@ -6,11 +6,12 @@
 
 // What the command line chose; the defaults give the plain layout.
 struct options {
-  int32_t icompat = 0;  // 1: the layout that common Gaussian readers accept
-  int32_t iintkm = 0;   // 1: [INT] values are km/mol already, written unscaled
-  bool hpmodes = false; // the five-decimal blocks before the ordinary ones
-  int32_t charge = 0;   // the charge line of the compatible layout
-  int32_t multiplicity = 1;
+  int32_t icompat = 0; // 1: the layout that common Gaussian readers accept
+  int32_t iintkm = 0;  // 1: [INT] values are km/mol already, written unscaled
+
+  bool hpmodes = false;     // the five-decimal blocks before the ordinary ones
+  int32_t charge = 0;       // on the charge line of the compatible layout
+  int32_t multiplicity = 1; // on that line too
 };
 
 struct model {

@@ -541,6 +541,7 @@ TEST(Options, HpmodesChargeAndMultiplicity) {
       {{"--hpmodes", "a"}, nullptr, true, 0, 1, false},
       {{"--charge=-1", "--multiplicity=2"}, nullptr, false, -1, 2, true},
       {{"--charge", "+2", "--multiplicity", "3", "a"}, nullptr, false, 2, 3, true},
+      {{"--charge", "-1", "a"}, nullptr, false, -1, 1, true}, // a value, not an option
       {{"--charge=-2147483648"}, nullptr, false, INT32_MIN, 1, true},
       {{"--multiplicity=1"}, nullptr, false, 0, 1, true},
       {{"--charge=1", "--charge=0"}, nullptr, false, 0, 1, true}, // the last one holds

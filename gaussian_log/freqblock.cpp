@@ -77,7 +77,7 @@ void write_block_head(channel& out, const model& m, const std::vector<int32_t>& 
     rm[q] = rmass_of(m, pos[q]);
   }
   write_value_line(out, " Frequencies --", f, n);
-  if (m.opt.icompat) {
+  if (m.opt.compat) {
     write_value_line(out, " Red. masses --", rm, n);
     write_value_line(out, " Frc consts  --", zero, n);
   }
@@ -157,7 +157,7 @@ void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t
   const char* label[4] = {"       Frequencies --- ", "    Reduced masses --- ",
                           "   Force constants --- ", "    IR Intensities --- "};
   for (int k = 0; k < 4; ++k) {
-    if ((k == 1 || k == 2) && !m.opt.icompat)
+    if ((k == 1 || k == 2) && !m.opt.compat)
       continue;
     put_a(out, label[k]);
     for (int q = 0; q < n; ++q)

@@ -52,12 +52,15 @@ const ctx = await chromium.launchPersistentContext(profile, {
 });
 await ctx.route("**/*", (r) => (r.request().url().startsWith("file:") ? r.continue() : r.abort()));
 
+// A fresh page, its program loaded (the time from its start to that is
+// readyMs), then the file given to it as a drop or a choice would.
 async function pageRun(file) {
   const p = await ctx.newPage();
   await p.goto(pathToFileURL(page).href);
+  await p.waitForFunction(() => document.body.dataset.ready, null, { timeout: 60000 });
   await p.setInputFiles("#choose", file);
   await p.waitForFunction(() => document.body.dataset.flow === "shown", null, { timeout: 120000 });
-  const flow = await p.evaluate(() => window.quorelFlow);
+  const flow = await p.evaluate(() => ({ ...window.quorelFlow, readyMs: Number(document.body.dataset.ready) }));
   await p.close();
   return flow;
 }
@@ -68,22 +71,23 @@ for (const [name, [natm, nfreq]] of Object.entries(sizes)) {
   sh(path.join(build, "molden_gen"), [String(natm), String(nfreq), file]);
   nativeRun(file);
   await pageRun(file); // warm-up of both
-  const nat = [], conv = [], flow = [], mem = [];
+  const nat = [], conv = [], flow = [], mem = [], ready = [];
   for (let i = 0; i < runs; ++i) {
     nat.push(nativeRun(file));
     const f = await pageRun(file);
     conv.push(f.convertMs);
     flow.push(f.totalMs);
     mem.push(f.memoryBytes);
+    ready.push(f.readyMs);
   }
   rows.push({ name, natm, nfreq, mb: fs.statSync(file).size / 1e6, nat: median(nat), conv: median(conv),
-              flow: median(flow), mem: Math.max(...mem) / 2 ** 20 });
+              flow: median(flow), mem: Math.max(...mem) / 2 ** 20, ready: median(ready) });
 }
 await ctx.close();
 fs.rmSync(profile, { recursive: true, force: true });
 
 console.log(`\nmedians of ${runs} rounds, each page run in a fresh page\n`);
-console.log("| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB |");
-console.log("|---|---|---|---|---|---|---|---|");
+console.log("| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB | page start to program loaded s |");
+console.log("|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
-  console.log(`| ${r.name} | ${r.natm} x ${r.nfreq} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} |`);
+  console.log(`| ${r.name} | ${r.natm} x ${r.nfreq} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`);

@@ -53,12 +53,19 @@ async function addFiles(fileObjects) {
 
 worker.onmessage = (e) => {
   const m = e.data;
+  if (m.kind === "ready") {
+    if (!selected) molecule.warm();
+    // The program is loaded: how long that took from the page's start.
+    document.body.dataset.ready = Math.round(performance.now());
+    return;
+  }
   const f = files.get(m.id);
   if (!f) return;
   if (m.kind === "progress") {
     f.pct = m.pct;
     list.render(f);
   } else if (m.kind === "done") {
+    if (pendingFlow && pendingFlow.id === f.id) pendingFlow.doneAt = performance.now();
     if (f.url) URL.revokeObjectURL(f.url);
     f.url = m.outBytes ? URL.createObjectURL(new Blob([m.outBytes], { type: "text/plain" })) : null;
     Object.assign(f, { state: m.status === 0 && m.outBytes ? "written" : "failed", stderr: m.stderr, outName: m.outName, view: m.view, convertMs: m.convertMs, memoryBytes: m.memoryBytes });
@@ -76,26 +83,29 @@ function select(f) {
   if (selected && selected !== f) (selected.selected = false), list.render(selected);
   selected = f;
   if (!f || f.state !== "written") {
-    $("viewer").hidden = true;
+    $("title").textContent = "No file selected";
+    $("mode-label").textContent = "";
+    $("modes").querySelector("tbody").replaceChildren();
     molecule.clear();
     spectrum.clear();
     return;
   }
   f.selected = true;
   list.render(f);
-  $("viewer").hidden = false;
   $("title").textContent = f.name;
-  molecule.resize();
   molecule.show(f.view);
   spectrum.show(f.view.modes, Number($("width").value), -1);
   modeTable(f);
   if (pendingFlow && pendingFlow.id === f.id) {
     // The first picture of the molecule and the spectrum is on the screen
     // after the next frame.
-    const t0 = pendingFlow.t0;
+    const { t0, doneAt } = pendingFlow;
     pendingFlow = null;
     requestAnimationFrame(() => {
-      window.quorelFlow = { totalMs: performance.now() - t0, convertMs: f.convertMs, memoryBytes: f.memoryBytes };
+      const now = performance.now();
+      // totalMs: the whole flow; resultMs: until the worker's answer came;
+      // convertMs: the run itself, in the worker.
+      window.quorelFlow = { totalMs: now - t0, resultMs: doneAt - t0, convertMs: f.convertMs, memoryBytes: f.memoryBytes };
       document.body.dataset.flow = "shown";
     });
   }

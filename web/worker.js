@@ -21,6 +21,7 @@ const ready = quorelModule({
   },
 }).then((M) => ((wasm = M), quorelRunner(M)));
 let wasm = null;
+ready.then(() => postMessage({ kind: "ready" }));
 
 const outputs = new Map(); // id -> {text, view}
 const latin1 = new TextDecoder("latin1");

@@ -70,9 +70,19 @@ function mode(m) {
   postMessage({ kind: "mode", id: m.id, mode: m.mode, disp: d }, [d.buffer]);
 }
 
+// A run that ends the module itself (not a failure the program reports)
+// still answers, so that the file does not stay "converting".
+function convertOrSay(m) {
+  convert(m).catch((err) => {
+    outputs.delete(m.id);
+    postMessage({ kind: "done", id: m.id, status: 1, stdout: "", outName: null, outBytes: null, view: null,
+                  stderr: `the page could not run the conversion: ${err && err.message ? err.message : err}` });
+  });
+}
+
 onmessage = (e) => {
   const m = e.data;
-  if (m.kind === "convert") convert(m);
+  if (m.kind === "convert") convertOrSay(m);
   else if (m.kind === "mode") mode(m);
   else if (m.kind === "forget") outputs.delete(m.id);
 };

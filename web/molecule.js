@@ -41,6 +41,10 @@ export function moleculeView(el) {
     const pt = (p) => ({ x: p[0], y: p[1], z: p[2] });
     for (const [i, j] of edges)
       viewer.addLine({ start: pt(corners[i]), end: pt(corners[j]), color: "#555", dashed: false });
+    // The corners as atoms that are not drawn, so that the view takes in
+    // the whole cell.
+    const rows = corners.map((p) => `X ${p.join(" ")}`).join("\n");
+    viewer.addModel(`8\n\n${rows}\n`, "xyz").setStyle({}, {});
   }
 
   function show(view, disp, amplitude, keepCamera) {
@@ -60,7 +64,7 @@ export function moleculeView(el) {
     if (camera) viewer.setView(camera);
     else {
       viewer.zoomTo();
-      viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
+      if (view.cell.length !== 3) viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
     }
     viewer.render();
   }

@@ -54,7 +54,6 @@ async function addFiles(fileObjects) {
 worker.onmessage = (e) => {
   const m = e.data;
   if (m.kind === "ready") {
-    if (!selected) molecule.warm();
     // The program is loaded: how long that took from the page's start.
     document.body.dataset.ready = Math.round(performance.now());
     return;

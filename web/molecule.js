@@ -69,21 +69,7 @@ export function moleculeView(el) {
     viewer.render();
   }
 
-  // The first drawing compiles the shaders (a third of a second with a
-  // software renderer): done once while the page waits for a file, so that
-  // the first molecule appears at once.
-  function warm() {
-    const styles = [{ stick: { radius: 0.12 }, sphere: { scale: 0.25 } }, { line: {} }];
-    for (const style of styles) {
-      viewer.addModel("2\n\nC 0 0 0\nC 0 0 1.5\n", "xyz").setStyle({}, style);
-      viewer.render();
-      viewer.clear();
-    }
-    viewer.render();
-  }
-
   return {
-    warm,
     show: (view) => show(view, null, 1, false),
     animate: (view, disp, amplitude) => show(view, disp, amplitude, shown && shown.view === view),
     clear() {

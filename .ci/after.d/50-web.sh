@@ -4,7 +4,8 @@
 # runner, every golden case through the WebAssembly build (byte for byte
 # against the same expectation files), the decimal check of the browser's
 # C library, and the page in headless Chromium from file:// with the
-# network refused.
+# network refused, its downloads compared with the golden files and with
+# the native program.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 start=$(date +%s)
@@ -13,5 +14,7 @@ start=$(date +%s)
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web
 cmake --build build-web -j"$(nproc)"
-QUOREL_WEB_BUILD=build-web node --test web/test/
+# The page's downloads are also compared with the native program of the
+# README's test command (build/quorel).
+QUOREL_WEB_BUILD=build-web QUOREL_NATIVE=build/quorel node --test web/test/
 echo "web part: the golden cases under node and the page in Chromium passed in $(( $(date +%s) - start )) s"

@@ -6,6 +6,7 @@
 //   node --test web/test/page.test.mjs   (QUOREL_WEB_BUILD: the build folder)
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -123,6 +124,32 @@ test("the layout and the unit switches convert again", async () => {
   await page.uncheck("#kmmol");
   await settled();
   await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
+});
+
+// The native program, when there is one (CI names it in QUOREL_NATIVE): the
+// example in both layouts and both units gives its bytes.
+const native = process.env.QUOREL_NATIVE || path.join(root, "build/quorel");
+test("the example in both layouts and both units as the native program writes it",
+  { skip: !process.env.QUOREL_NATIVE && !fs.existsSync(native) && "no native build (QUOREL_NATIVE)" }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-native-"));
+  try {
+    fs.copyFileSync(input("examples/co2.molden"), path.join(dir, "co2.molden"));
+    for (const compat of [false, true])
+      for (const kmmol of [false, true]) {
+        const args = [...(compat ? ["--compat"] : []), ...(kmmol ? ["--int-unit=km/mol"] : []), "co2.molden"];
+        const r = spawnSync(path.resolve(native), args, { cwd: dir });
+        assert.equal(r.status, 0, `native ${args.join(" ")}`);
+        await page.setChecked("#compat", compat);
+        await page.setChecked("#kmmol", kmmol);
+        await settled();
+        await expectDownload("co2.molden", "co2_fake.out", fs.readFileSync(path.join(dir, "co2_fake.out")));
+      }
+    await page.setChecked("#compat", false);
+    await page.setChecked("#kmmol", false);
+    await settled();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test("the unit warning offers the conversion in km/mol", async () => {

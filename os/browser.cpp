@@ -25,8 +25,8 @@ EM_JS(void, tell_progress, (double done, double size), {
 });
 
 // Output files being written: their paths and the blocks written so far,
-// joined once at the close (a string grown by appending would touch about
-// twice the output's size in memory).
+// joined once at the close into a string of the exact size (one string
+// grown by appending is copied again at each growth).
 struct writing {
   std::string path;
   std::vector<std::string> blocks;

@@ -5,9 +5,14 @@
 // intensities and displacements. The Molden file itself is read only by
 // the program.
 
-// The fields of a line after its "--" (or after its first n fields).
-function fieldsAfterDashes(line) {
-  return line.slice(line.indexOf("--") + 2).trim().split(/\s+/);
+// The values of a "Frequencies --" or "IR Inten    --" line: after the
+// 15-column label, one 12-column field for each mode, 23 columns apart
+// (read by columns, since a field that overflowed is all asterisks and may
+// touch its neighbour).
+function modeFields(line) {
+  const v = [];
+  for (let at = 15; at < line.length; at += 23) v.push(line.slice(at, at + 12).trim());
+  return v;
 }
 
 const num = (s) => (s.startsWith("*") ? NaN : parseFloat(s)); // "****": a field that overflowed
@@ -29,10 +34,13 @@ export function readOutput(text) {
   if (pos >= 0) {
     for (let k = 0; k < 5; ++k) pos = nextLine(text, pos); // title, rules and headings
     for (; pos < text.length; pos = nextLine(text, pos)) {
-      const f = lineAt(text, pos).trim().split(/\s+/);
+      // Center, atomic number and type, then X, Y and Z in 12 columns each
+      // from column 34.
+      const line = lineAt(text, pos);
+      const f = line.trim().split(/\s+/);
       if (f.length < 6 || !/^\d+$/.test(f[0])) break;
       const an = parseInt(f[1], 10);
-      const xyz = [num(f[3]), num(f[4]), num(f[5])];
+      const xyz = [34, 46, 58].map((c) => num(line.slice(c, c + 12).trim()));
       if (an === -2) cell.push(xyz);
       else atoms.push({ an, xyz });
     }
@@ -42,12 +50,12 @@ export function readOutput(text) {
   for (;;) {
     pos = text.indexOf(" Frequencies --", pos);
     if (pos < 0) break;
-    const freqs = fieldsAfterDashes(lineAt(text, pos)).map(num);
+    const freqs = modeFields(lineAt(text, pos)).map(num);
     let ir = freqs.map(() => 0);
     let p = nextLine(text, pos);
     for (; p < text.length; p = nextLine(text, p)) {
       const l = lineAt(text, p);
-      if (l.startsWith(" IR Inten")) ir = fieldsAfterDashes(l).map(num);
+      if (l.startsWith(" IR Inten")) ir = modeFields(l).map(num);
       if (l.startsWith("  Atom  AN")) break;
     }
     const rows = nextLine(text, p);

@@ -54,9 +54,15 @@ export function moleculeView(el) {
     viewer.clear();
     if (!keepCamera) chooseTurn(view);
     const large = view.atoms.length > LARGE;
+    drawCell(view.cell);
+    if (view.atoms.length === 0) {
+      // Nothing to draw but the cell, if any.
+      if (view.cell.length === 3) viewer.zoomTo();
+      viewer.render();
+      return;
+    }
     const m = viewer.addModel(xyz(view, disp, 1), "xyz");
     m.setStyle({}, large ? { line: {} } : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } });
-    drawCell(view.cell);
     if (disp) {
       m.vibrate(large ? 6 : 12, amplitude, true);
       viewer.animate({ loop: "backAndForth", interval: large ? 120 : 60 });

@@ -75,7 +75,8 @@ async function drop(files) {
   }, payload);
 }
 
-const entry = (name) => page.locator("li.file", { has: page.locator(".name", { hasText: name }) });
+const exactly = (s) => new RegExp(`^${s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
+const entry = (name) => page.locator("li.file", { has: page.locator(".name", { hasText: exactly(name) }) });
 const settled = () =>
   page.waitForFunction(() => [...document.querySelectorAll("li.file")].every((li) => li.dataset.state !== "converting"));
 
@@ -107,6 +108,17 @@ test("a bad file shows the program's report", async () => {
   const want = fs.readFileSync(path.join(cases, "missing_atoms/expected.stderr"), "utf8");
   assert.equal(report.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
   assert.equal(await entry("x.molden").locator("a.download").count(), 0);
+});
+
+test("files without atoms, without modes, or a cell alone are shown", async () => {
+  for (const [name, from, modes] of [["n.molden", "natm_zero/n.molden", 2], ["z.molden", "nfreq_zero/z.molden", 0],
+                                     ["empty-cell.molden", "natm_zero_with_cell/c.molden", 0]]) {
+    await drop([[name, input(`tests/cases/${from}`)]]);
+    await settled();
+    await entry(name).locator(".name").click();
+    assert.equal(await page.locator("#modes tbody tr").count(), modes, name);
+  }
+  // The page's own errors, if any, are counted by the last test.
 });
 
 test("the layout and the unit switches convert again", async () => {

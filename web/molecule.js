@@ -1,8 +1,8 @@
 // The molecule view (3Dmol.js): the atoms of the program's output, the
 // cell's edges when there is one, and one mode moving. The model is built
 // once per mode and amplitude; 3Dmol then only steps through its frames.
-// Large molecules are drawn as lines, with fewer frames, so that each frame
-// stays cheap.
+// Large molecules are drawn as small spheres and lines, with fewer frames,
+// so that each frame stays cheap.
 
 const LARGE = 300; // atoms
 
@@ -62,7 +62,7 @@ export function moleculeView(el) {
       return;
     }
     const m = viewer.addModel(xyz(view, disp, 1), "xyz");
-    m.setStyle({}, large ? { line: {} } : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } });
+    m.setStyle({}, large ? { line: {}, sphere: { scale: 0.15 } } : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } });
     if (disp) {
       m.vibrate(large ? 6 : 12, amplitude, true);
       viewer.animate({ loop: "backAndForth", interval: large ? 120 : 60 });

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "driver/paths.h"
 #include "molden/text.h"
 
 #include <string_view>
@@ -31,19 +32,17 @@ bool set_output(cmdline& cl, std::string_view name, std::string_view path) {
 } // namespace
 
 // An argument that begins with a dash and something after it is an option;
-// a lone "-" is a file name, as is everything after "--".
+// a lone "-" is a file name, as is everything after "--". An argument of
+// blanks alone counts as none.
 bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
-  bool havepath = false;
   bool optend = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     bool last = i + 1 >= args.size();
     if (optend || a.size() < 2 || a[0] != '-') {
-      if (havepath)
-        cl.extra.push_back(std::string(a));
-      else
-        cl.path = std::string(a);
-      havepath = true;
+      std::string path = trim_blanks(a);
+      if (!path.empty())
+        cl.paths.push_back(path);
     } else if (a == "--") {
       optend = true;
     } else if (a == "--compat") {
@@ -74,6 +73,10 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
         cl.error += " (a file whose name begins with '-' goes after '--')";
       return false;
     }
+  }
+  if (!cl.output.empty() && cl.paths.size() > 1) {
+    cl.error = "option '-o' takes one Molden file, not " + std::to_string(cl.paths.size());
+    return false;
   }
   return true;
 }

@@ -352,41 +352,46 @@ TEST(Options, CommandLines) {
     bool ok;
     int32_t icompat, iintkm;
     bool help, version;
-    const char* path;
+    std::vector<std::string> paths;
     const char* output;
-    std::vector<std::string> extra;
   } cases[] = {
-      {{"q"}, true, 0, 0, false, false, "", "", {}},
+      {{"q"}, true, 0, 0, false, false, {}, ""},
       {{"q", "a.molden", "b.molden", "c"},
        true,
        0,
        0,
        false,
        false,
-       "a.molden",
-       "",
-       {"b.molden", "c"}},
-      {{"q", "--compat", "a"}, true, 1, 0, false, false, "a", "", {}},
-      {{"q", "a", "--compat"}, true, 1, 0, false, false, "a", "", {}},
-      {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"}, true, 0, 0, false, false, "a", "", {}},
-      {{"q", "--int-unit", "km/mol"}, true, 0, 1, false, false, "", "", {}},
-      {{"q", "--int-unit=KM/MOL"}, true, 0, 1, false, false, "", "", {}},
-      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"}, true, 0, 0, false, false, "", "", {}},
-      {{"q", "--", "--compat"}, true, 0, 0, false, false, "--compat", "", {}},
-      {{"q", "--", "a", "-h"}, true, 0, 0, false, false, "a", "", {"-h"}},
-      {{"q", "--version", "--help"}, true, 0, 0, true, true, "", "", {}},
-      {{"q", "-V", "-h"}, true, 0, 0, true, true, "", "", {}},
-      {{"q", "-", "x"}, true, 0, 0, false, false, "-", "", {"x"}},
-      {{"q", "-o", "out/w.log", "a"}, true, 0, 0, false, false, "a", "out/w.log", {}},
-      {{"q", "a", "--output=w.log"}, true, 0, 0, false, false, "a", "w.log", {}},
-      {{"q", "--output", "-w.log", "-o", "v.log", "a"}, true, 0, 0, false, false, "a", "v.log", {}},
-      {{"q", "-x"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "-hV"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "a", "-o"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--output=", "a"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--int-unit"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--int-unit=kcal/mol"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--compat=1"}, false, 0, 0, false, false, "", "", {}},
+       {"a.molden", "b.molden", "c"},
+       ""},
+      {{"q", "a.molden", "--compat", "b "}, true, 1, 0, false, false, {"a.molden", "b"}, ""},
+      {{"q", "  ", "a"}, true, 0, 0, false, false, {"a"}, ""},
+      {{"q", "--compat", "a"}, true, 1, 0, false, false, {"a"}, ""},
+      {{"q", "a", "--compat"}, true, 1, 0, false, false, {"a"}, ""},
+      {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"}, true, 0, 0, false, false, {"a"}, ""},
+      {{"q", "--int-unit", "km/mol"}, true, 0, 1, false, false, {}, ""},
+      {{"q", "--int-unit=KM/MOL"}, true, 0, 1, false, false, {}, ""},
+      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"}, true, 0, 0, false, false, {}, ""},
+      {{"q", "--", "--compat"}, true, 0, 0, false, false, {"--compat"}, ""},
+      {{"q", "--", "a", "-h"}, true, 0, 0, false, false, {"a", "-h"}, ""},
+      {{"q", "--version", "--help"}, true, 0, 0, true, true, {}, ""},
+      {{"q", "-V", "-h"}, true, 0, 0, true, true, {}, ""},
+      {{"q", "-", "x"}, true, 0, 0, false, false, {"-", "x"}, ""},
+      {{"q", "-o", "out/w.log", "a"}, true, 0, 0, false, false, {"a"}, "out/w.log"},
+      {{"q", "a", "--output=w.log"}, true, 0, 0, false, false, {"a"}, "w.log"},
+      {{"q", "--output", "-w.log", "-o", "v.log", "a"}, true, 0, 0, false, false, {"a"}, "v.log"},
+      {{"q", "-o", "-", "a"}, true, 0, 0, false, false, {"a"}, "-"},
+      {{"q", "--output=-", "a", " "}, true, 0, 0, false, false, {"a"}, "-"},
+      {{"q", "-o", "w.log"}, true, 0, 0, false, false, {}, "w.log"},
+      {{"q", "-o", "w.log", "a", "b"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "a", "b", "--output=-"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "-x"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "-hV"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "a", "-o"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "--output=", "a"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "--int-unit"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "--int-unit=kcal/mol"}, false, 0, 0, false, false, {}, ""},
+      {{"q", "--compat=1"}, false, 0, 0, false, false, {}, ""},
   };
   for (const auto& c : cases) {
     cmdline cl;
@@ -403,9 +408,8 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(cl.opt.iintkm, c.iintkm) << what;
     EXPECT_EQ(cl.help, c.help) << what;
     EXPECT_EQ(cl.version, c.version) << what;
-    EXPECT_EQ(cl.path, c.path) << what;
+    EXPECT_EQ(cl.paths, c.paths) << what;
     EXPECT_EQ(cl.output, c.output) << what;
-    EXPECT_EQ(cl.extra, c.extra) << what;
   }
   std::string usage = usage_text();
   for (const char* opt : {"--compat", "--int-unit", "--help", "-h,", "--version", "-V,", "-o PATH,",
@@ -413,40 +417,36 @@ TEST(Options, CommandLines) {
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
-// The warnings of a run, one line each, in this order: ignored arguments,
-// the intensity unit, fields of asterisks.
+// The warnings of a run, one line each, in this order: the intensity unit,
+// fields of asterisks.
 TEST(Warnings, Texts) {
-  cmdline cl;
   model m;
   sink out;
   out.name = "w_fake.out";
-  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), std::vector<std::string>{});
+  EXPECT_EQ(run_warnings("w.molden", m, out), std::vector<std::string>{});
 
   out.ch.nover = 1;
   out.ch.overline = 30;
-  EXPECT_EQ(run_warnings(cl, "w.molden", m, out),
+  EXPECT_EQ(run_warnings("w.molden", m, out),
             std::vector<std::string>{"quorel: warning: 1 value too wide for its field was written "
                                      "as asterisks in w_fake.out, on line 30; readers of Gaussian "
                                      "output may stop there"});
 
-  cl.extra = {"b.molden", "--x", std::string(70, 'c')};
   m.irmax = 0.1262795; // 4 decimals, as in the output
   m.opt.iintkm = 1;
   out.ch.nover = 12;
   std::vector<std::string> want = {
-      "quorel: warning: only the first file is converted; ignored: 'b.molden', '--x', '" +
-          std::string(60, 'c') + "...'",
       "quorel: warning: 12 values too wide for their fields were written as asterisks in "
       "w_fake.out, the first on line 30; readers of Gaussian output may stop there"};
-  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
+  EXPECT_EQ(run_warnings("w.molden", m, out), want);
 
   m.irmax = 82.72;
   m.opt.iintkm = 0;
-  want.insert(want.begin() + 1,
+  want.insert(want.begin(),
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
               "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
               "km/mol, convert it again with --int-unit=km/mol");
-  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
+  EXPECT_EQ(run_warnings("w.molden", m, out), want);
 }
 
 } // namespace

@@ -31,14 +31,18 @@ TEST(Program, InflatedCountsEndInAReportWithinMemory) {
   remove_tree(dir);
 }
 
+// The new output takes the permission bits of the file it replaces, less
+// setuid, setgid and sticky; a new one gets 0666 less the umask. An earlier
+// file that its owner may not write is read-only: refused, kept as it was.
 TEST(Program, OutputKeepsTheModeOfTheFileItReplaces) {
   const struct {
     int earlier; // the mode of the earlier output, -1: none
     mode_t mask;
-    unsigned want;
+    unsigned want; // 0: refused
   } cases[] = {
-      {0600, 022, 0600}, {0444, 022, 0444}, {0640, 000, 0640},
-      {-1, 022, 0644},   {-1, 000, 0666},   {-1, 077, 0600},
+      {0600, 022, 0600},  {0640, 000, 0640}, {0664, 077, 0664},  {-1, 022, 0644},
+      {-1, 000, 0666},    {-1, 077, 0600},   {04755, 022, 0755}, {06775, 022, 0775},
+      {01666, 022, 0666}, {0444, 022, 0},    {0400, 022, 0},     {0464, 022, 0},
   };
   for (const auto& c : cases) {
     std::string dir = make_temp_dir();
@@ -52,11 +56,20 @@ TEST(Program, OutputKeepsTheModeOfTheFileItReplaces) {
     o.cwd = dir;
     progrun r = run_quorel({"co2.molden"}, o);
     umask(old);
-    EXPECT_EQ(r.status, 0) << r.err;
+    std::string what = "earlier " + std::to_string(c.earlier) + " umask " + std::to_string(c.mask);
     struct stat st;
     ASSERT_EQ(stat((dir + "/co2_fake.out").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, c.want) << "earlier " << c.earlier << " umask " << c.mask;
-    EXPECT_NE(read_file(dir + "/co2_fake.out"), "old");
+    if (c.want == 0) {
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_EQ(r.err, "cannot write 'co2_fake.out': the file is read-only\r\n") << what;
+      EXPECT_EQ(read_file(dir + "/co2_fake.out"), "old") << what;
+      EXPECT_EQ(st.st_mode & 07777, static_cast<unsigned>(c.earlier)) << what;
+    } else {
+      EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+      EXPECT_EQ(st.st_mode & 07777, c.want) << what;
+      EXPECT_NE(read_file(dir + "/co2_fake.out"), "old") << what;
+    }
+    EXPECT_EQ(list_dir(dir).size(), 2u) << what;
     remove_tree(dir);
   }
 }

@@ -123,14 +123,12 @@ TEST(Separators, TemporaryFileInTheOutputsFolder) {
       {"x_fake.out", ".quorel-", d.path},
   };
   for (const tcase& c : cases) {
-    std::string tmp, why;
-    os_file h = -1;
-    ASSERT_TRUE(os_create_temp(c.log, tmp, h, why)) << c.log << ": " << why;
-    EXPECT_EQ(tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << tmp;
+    std::string why;
+    os_output out;
+    ASSERT_TRUE(os_create_temp(c.log, out, why)) << c.log << ": " << why;
+    EXPECT_EQ(out.tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << out.tmp;
     EXPECT_TRUE(has_tmp(c.folder)) << c.log;
-    EXPECT_TRUE(os_close(h, why)) << why;
-    os_remove(tmp);
-    os_forget_temp();
+    os_discard(out);
     EXPECT_FALSE(has_tmp(c.folder)) << c.log;
   }
   SetCurrentDirectoryW(old);

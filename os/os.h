@@ -81,7 +81,8 @@ std::string os_place_id(const std::string& path);
 // True when standard output (stream 1) or error (stream 2) is the existing
 // file path.
 bool os_console_is(int stream, const std::string& path);
-// "out of memory" on standard error, without taking memory.
+// "out of memory" on standard error, without taking memory; a temporary
+// file is removed first.
 void os_out_of_memory();
 
 // Standard input: up to n bytes; 0 at the end of input, -1 on an error.

@@ -410,6 +410,9 @@ bool os_console_is(int stream, const std::string& path) {
 }
 
 void os_out_of_memory() {
+  int d = tmpdir;
+  if (d >= 0)
+    unlinkat(d, tmpname, 0);
   const char msg[] = "out of memory\r\n";
   ssize_t n = write(2, msg, sizeof msg - 1);
   (void)n;

@@ -569,6 +569,10 @@ bool os_console_is(int stream, const std::string& path) {
 }
 
 void os_out_of_memory() {
+  AcquireSRWLockExclusive(&tmplock);
+  if (tmpname)
+    DeleteFileW(tmpname);
+  ReleaseSRWLockExclusive(&tmplock);
   HANDLE h = std_handle(2);
   DWORD k = 0;
   if (h != nullptr && h != INVALID_HANDLE_VALUE)

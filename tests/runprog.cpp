@@ -114,13 +114,20 @@ child start_quorel(const std::vector<std::string>& args, const childopts& o) {
   int p[2] = {-1, -1};
   if (o.stdout_pipe && pipe(p) != 0)
     throw std::runtime_error("pipe");
+  // The arguments made before the fork: under a tight RLIMIT_AS the child
+  // must not need memory before it execs.
+  std::vector<std::string> copy = args;
+  std::string bin = QUOREL_BIN;
+  std::vector<char*> argv{bin.data()};
+  for (std::string& a : copy)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
   c.pid = fork();
   if (c.pid == 0) {
     int in = open(o.stdin_path.c_str(), O_RDONLY);
-    int out = o.stdout_pipe
-                  ? p[1]
-                  : open((o.logdir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((o.logdir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int flags = O_WRONLY | O_CREAT | (o.append_logs ? O_APPEND : O_TRUNC);
+    int out = o.stdout_pipe ? p[1] : open((o.logdir + "/stdout").c_str(), flags, 0644);
+    int err = open((o.logdir + "/stderr").c_str(), flags, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(o.cwd.c_str()) != 0)
       _exit(127);
@@ -134,12 +141,6 @@ child start_quorel(const std::vector<std::string>& args, const childopts& o) {
     setrlimit(RLIMIT_CORE, &nocore);
     for (int sig : o.ignored)
       signal(sig, SIG_IGN);
-    std::vector<std::string> copy = args;
-    std::string bin = QUOREL_BIN;
-    std::vector<char*> argv{bin.data()};
-    for (std::string& a : copy)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
     execv(bin.c_str(), argv.data());
     _exit(127);
   }

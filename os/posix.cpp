@@ -179,27 +179,32 @@ bool same_inode(const struct stat& a, const struct stat& b) {
 
 os_kind os_output_kind(const std::string& path, std::string& final) {
   final = path;
-  // A link leads to a name, which may be a link again; after 40 the stat
-  // below gives "Too many levels of symbolic links".
+  // What the system's own following of links finds decides; /dev/stdout
+  // and the links of /proc lead to a pipe or a terminal that has no name to
+  // follow by hand.
+  struct stat st;
+  bool found = stat_path(path, st);
+  if (found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
+    return os_kind::stream;
+  if (found && !S_ISREG(st.st_mode))
+    return S_ISDIR(st.st_mode) ? os_kind::folder : os_kind::other;
+  // A regular file or nothing yet: the name the links lead to, whose folder
+  // gets the temporary file. A link leads to a name, which may be a link
+  // again; after 40 the creation gives "Too many levels of symbolic links".
   for (int hop = 0; hop < 40 && final.find('\0') == std::string::npos; ++hop) {
-    struct stat st;
-    if (lstat(final.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    struct stat ls;
+    if (lstat(final.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode))
       break;
-    std::string to(static_cast<size_t>(st.st_size) + 256, '\0');
+    std::string to(static_cast<size_t>(ls.st_size) + 256, '\0');
     ssize_t n = readlink(final.c_str(), &to[0], to.size());
     if (n <= 0 || static_cast<size_t>(n) >= to.size())
       break;
     to.resize(static_cast<size_t>(n));
     final = to[0] == '/' ? to : folder_of(final) + "/" + to;
   }
-  struct stat st;
-  if (!stat_path(final, st))
+  if (!found)
     return os_kind::none;
-  if (S_ISREG(st.st_mode))
-    return st.st_mode & S_IWUSR ? os_kind::file : os_kind::read_only;
-  if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode))
-    return os_kind::stream;
-  return S_ISDIR(st.st_mode) ? os_kind::folder : os_kind::other;
+  return st.st_mode & S_IWUSR ? os_kind::file : os_kind::read_only;
 }
 
 bool os_create_temp(const std::string& final, os_output& o, std::string& why) {

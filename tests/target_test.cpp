@@ -79,6 +79,12 @@ TEST(Targets, StandardOutput) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"co2.molden"});
+  // /dev/stdout, a link to a pipe here, is written in place, the console
+  // lines with it.
+  r = run_quorel({"co2.molden", "-o", "/dev/stdout"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(co2_out), std::string::npos);
+  EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"co2.molden"});
   r = run_quorel({"--output=-", "missing.molden"}, o);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");

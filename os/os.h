@@ -3,14 +3,13 @@
 // the program reaches the system directly. Paths and console text are UTF-8.
 #pragma once
 
+#include "model/infile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// An open output file; -1 when none.
-using os_file = intptr_t;
 
 // Called once, first: a write to a closed pipe or past a file-size limit
 // becomes a failed write instead of ending the process; standard output and
@@ -30,18 +29,19 @@ bool os_is_dir(const std::string& path);
 // spelling, or the same name).
 bool os_same_file(const std::string& a, const std::string& b);
 
-// Opens an existing regular file for reading in binary mode and gives its
-// size. Gives null and sets why (the system's reason, or "not a regular
-// file") when it cannot.
-std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why);
+// Opens an existing regular file for reading and gives its size. Gives
+// no_file and sets why (the system's reason, or "not a regular file") when
+// it cannot. The file is read with os_read and os_seek (model/infile.h)
+// and closed with os_close_read.
+os_file os_open_read(const std::string& path, uint64_t& size, std::string& why);
 
 // An output being written: a new file under a temporary name in the folder
 // of the file it becomes (tmp set), or a FIFO or device written in place.
 struct os_output {
-  os_file h = -1;    // the file written
-  os_file dir = -1;  // POSIX: the folder that holds tmp and final
-  std::string tmp;   // the temporary file (POSIX: its name in dir; Windows: its path)
-  std::string final; // the path the output has, symbolic links followed
+  os_file h = no_file;   // the file written
+  os_file dir = no_file; // POSIX: the folder that holds tmp and final
+  std::string tmp;       // the temporary file (POSIX: its name in dir; Windows: its path)
+  std::string final;     // the path the output has, symbolic links followed
 };
 
 // What an output path names, its symbolic links followed.

@@ -2,9 +2,13 @@
 // inflated counts, the permissions of the output, long paths.
 #include "runprog.h"
 
+#include "driver/program.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +137,44 @@ TEST(Program, OutputOptionWritesInTheFolderOfItsPath) {
     EXPECT_EQ(read_file(in + "/co2.molden"), co2);
     EXPECT_EQ(list_dir(in), (std::vector<std::string>{"co2.molden", "co2_fake.out"}));
   }
+  remove_tree(dir);
+}
+
+// The whole program called again and again in one process, as the browser
+// build does: each call starts afresh, whatever the one before did.
+TEST(Program, RunsAgainInOneProcess) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/co2.molden", co2);
+  write_file(dir + "/bad.molden", co2.substr(0, co2.find("[FR-NORM-COORD]") + 30));
+  int saved1 = dup(1), saved2 = dup(2);
+  int out = open((dir + "/console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(out, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  int s1 = quorel_run({dir + "/co2.molden"});
+  std::string first = read_file(dir + "/co2_fake.out");
+  int s2 = quorel_run({dir + "/bad.molden"});
+  int s3 = quorel_run({dir + "/co2.molden", "-o", dir + "/again.out"});
+  int s4 = quorel_run({dir + "/co2.molden", dir + "/co2.molden"});
+  int s5 = quorel_run({"--int-unit"});
+  int s6 = quorel_run({dir + "/bad.molden", dir + "/co2.molden"});
+  dup2(saved1, 1);
+  dup2(saved2, 2);
+  close(saved1);
+  close(saved2);
+  close(out);
+  EXPECT_EQ(s1, 0);
+  EXPECT_EQ(s2, 1);
+  EXPECT_EQ(s3, 0);
+  EXPECT_EQ(s4, 1);
+  EXPECT_EQ(s5, 2);
+  EXPECT_EQ(s6, 1);
+  EXPECT_EQ(read_file(dir + "/again.out"), first);
+  EXPECT_EQ(read_file(dir + "/co2_fake.out"), first);
+  std::string console = read_file(dir + "/console");
+  EXPECT_NE(console.find("would both be written to"), std::string::npos) << console;
+  EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"again.out", "bad.molden", "co2.molden",
+                                                     "co2_fake.out", "console"}));
   remove_tree(dir);
 }
 

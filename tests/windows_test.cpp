@@ -192,6 +192,29 @@ TEST(Inputs, NotRegularFilesAreRefused) {
   CloseHandle(pipe);
 }
 
+// An output name that is a device is written in place: nothing appears in
+// the folder, no temporary file either. -o - writes the output on standard
+// output.
+TEST(Targets, DeviceWrittenInPlaceAndStandardOutput) {
+  tempdir d;
+  write_file(d.path + "\\t.molden", co2);
+  for (const char* dev : {"NUL", "nul"}) {
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({"t.molden", "-o", dev}, o);
+    EXPECT_EQ(r.status, 0) << dev << ": " << r.err;
+    EXPECT_TRUE(ends_with(r.out, written_line(dev))) << r.out;
+    EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"}) << dev;
+  }
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"-o", "-", "t.molden"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, co2_out);
+  EXPECT_TRUE(ends_with(r.err, written_line("standard output"))) << r.err;
+  EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
+}
+
 // An earlier output held open by another program (a viewer that lets others
 // read and write but not delete), or read-only: the run is refused with a
 // report, the earlier file kept, no temporary file left. Once the viewer

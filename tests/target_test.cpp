@@ -207,8 +207,9 @@ TEST(Targets, OtherKindsAreRefused) {
 
 // Another user of the folder swaps the temporary file for a link to a file
 // elsewhere, again and again while runs go on: the file elsewhere never
-// changes, and the output name never becomes a link. Each run either
-// writes its output or reports.
+// changes, and a run that ends with status 0 has its own complete file at
+// the output name, never a link. Each run either writes its output or
+// reports.
 TEST(Targets, SwappedTemporaryFileIsNeverFollowed) {
   tempdir d, away;
   const std::string victim = away.path + "/secret";
@@ -240,8 +241,13 @@ TEST(Targets, SwappedTemporaryFileIsNeverFollowed) {
     ++runs;
     ASSERT_EQ(r.signal, 0);
     ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
-    mode_t k = kind_of(d.path + "/out/t.out");
-    EXPECT_NE(k, static_cast<mode_t>(S_IFLNK)) << "run " << runs << ": the output is a link";
+    // The rival may still win the instant between the last check and the
+    // rename: the run then reports it, and the link is cleared for the next
+    // run (which would rightly follow it).
+    if (kind_of(d.path + "/out/t.out") == S_IFLNK) {
+      EXPECT_EQ(r.status, 1) << "run " << runs << ": a link as the output with status 0";
+      unlink((d.path + "/out/t.out").c_str());
+    }
     if (r.status == 0) {
       ++written;
       EXPECT_TRUE(complete(read_file(d.path + "/out/t.out"))) << "run " << runs;

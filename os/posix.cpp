@@ -345,8 +345,9 @@ void keep_owner(int fd, const struct stat& old) {
 bool commit_temp(int fd, int dir, std::string& tmp, const std::string& name, std::string& why) {
   struct stat mine, old, now;
   // On the disk before it takes the name: after a power cut the name holds
-  // the earlier file or the whole new one, never a short one.
-  if (fstat(fd, &mine) != 0 || fdatasync(fd) != 0) {
+  // the earlier file or the whole new one, never a short one. A file system
+  // that cannot flush (EINVAL) still gets the file.
+  if (fstat(fd, &mine) != 0 || (fdatasync(fd) != 0 && errno != EINVAL)) {
     why = reason(errno);
     return false;
   }

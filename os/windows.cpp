@@ -581,10 +581,12 @@ bool os_console_is(int stream, const std::string& path) {
 }
 
 void os_out_of_memory() {
-  AcquireSRWLockExclusive(&tmplock);
-  if (tmpname)
-    DeleteFileW(tmpname);
-  ReleaseSRWLockExclusive(&tmplock);
+  // Not waited for: memory may run out while this thread holds the lock.
+  if (TryAcquireSRWLockExclusive(&tmplock)) {
+    if (tmpname)
+      DeleteFileW(tmpname);
+    ReleaseSRWLockExclusive(&tmplock);
+  }
   HANDLE h = std_handle(2);
   DWORD k = 0;
   if (h != nullptr && h != INVALID_HANDLE_VALUE)

@@ -13,6 +13,7 @@ struct cmdline {
   std::vector<std::string> paths; // the Molden files in order, trailing blanks dropped; none: ask
   std::string output;             // -o PATH: the output path as given ("-": standard output);
                                   // empty: beside each input
+  bool charge_mult = false;       // --charge or --multiplicity was given
   std::string error;              // set when the command line is wrong
 };
 

@@ -54,7 +54,7 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     // console does from here on.
     res.written = true;
     res.log_path = out.name;
-    res.warnings = run_warnings(path, m, out);
+    res.warnings = run_warnings(cl, path, m, out);
   } catch (const run_error& e) {
     res.report = e.msg;
   } catch (const std::bad_alloc&) {

@@ -50,9 +50,11 @@ void write_frequencies(const model& m, sink& out);
 // Where the output went, put in con's channel.
 void write_completion(sink& con, const std::string& log_path);
 // The warnings of a run that succeeded, one line each without its line end:
-// [INT] values too large for atomic units, fields written as asterisks.
-// path is the Molden file, out the finished output.
-std::vector<std::string> run_warnings(const std::string& path, const model& m, const sink& out);
+// --charge or --multiplicity without --compat, [INT] values too large for
+// atomic units, fields written as asterisks. path is the Molden file, out
+// the finished output.
+std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
+                                      const sink& out);
 // Writes them on standard error, each line ended by CR LF. They follow the
 // completion line, so that a failed run shows its report alone, and come
 // before the wait for ENTER, so that a console window shows them.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -155,14 +156,25 @@ bool os_seek(os_file h, uint64_t off, std::string& why) {
 
 void os_close_read(os_file h) { read_files.erase(h); }
 
-bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why) {
+os_kind os_output_kind(const std::string& path, std::string& final) {
+  final = path;
+  if (!valid(path))
+    return os_kind::none;
   std::string p = norm(path);
+  if (files.count(p))
+    return os_kind::file;
+  return is_dir(p) ? os_kind::folder : os_kind::none;
+}
+
+bool os_create_temp(const std::string& final, os_output& o, std::string& why) {
+  std::string p = norm(final);
   size_t sep = p.rfind('/');
   std::string dir = sep == std::string::npos ? "" : p.substr(0, sep + 1);
-  if (!is_dir(norm(dir))) {
+  if (!valid(final) || !is_dir(norm(dir))) {
     why = std::strerror(ENOENT);
     return false;
   }
+  std::string tmp;
   for (unsigned n = 1;; ++n) {
     char name[40];
     std::snprintf(name, sizeof name, ".quorel-%012x.tmp", n);
@@ -171,9 +183,16 @@ bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::
       break;
   }
   files[tmp];
-  h = next_handle++;
-  open_files[h].path = tmp;
+  o.h = next_handle++;
+  o.tmp = tmp;
+  o.final = p;
+  open_files[o.h].path = tmp;
   return true;
+}
+
+bool os_open_in_place(const std::string&, os_output&, std::string& why) {
+  why = "not a regular file"; // the page has neither FIFOs nor devices
+  return false;
 }
 
 bool os_write(os_file h, const char* p, size_t n, std::string& why) {
@@ -201,21 +220,45 @@ bool os_close(os_file h, std::string& why) {
   return true;
 }
 
-bool os_replace(const std::string& from, const std::string& to, std::string& why) {
-  auto it = files.find(norm(from));
-  if (it == files.end()) {
+bool os_commit(os_output& o, std::string& why) {
+  bool ok = os_close(o.h, why);
+  o.h = no_file;
+  auto it = files.find(o.tmp);
+  if (ok && it == files.end()) {
     why = std::strerror(ENOENT);
-    return false;
+    ok = false;
   }
+  if (!ok)
+    return false; // os_discard removes the temporary file
   std::string bytes = std::move(it->second);
   files.erase(it);
-  files[norm(to)] = std::move(bytes);
+  files[o.final] = std::move(bytes);
+  o = os_output();
   return true;
 }
 
-void os_remove(const std::string& path) { files.erase(norm(path)); }
+void os_discard(os_output& o) {
+  if (o.h != no_file)
+    open_files.erase(o.h);
+  if (!o.tmp.empty())
+    files.erase(o.tmp);
+  o = os_output();
+}
 
-void os_forget_temp() {}
+std::string os_place_id(const std::string& path) { return norm(path); }
+
+bool os_console_is(int, const std::string&) { return false; } // the console is never a file
+
+void os_out_of_memory() {
+  // The temporary files go, and the memory they hold with them.
+  for (const auto& [h, w] : open_files)
+    files.erase(w.path);
+  open_files.clear();
+  try {
+    console[2] += "out of memory\r\n";
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 long os_read_console(char* buf, size_t n, std::string&) {
   size_t k = std::min(n, typed.size() - typed_at);

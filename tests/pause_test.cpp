@@ -1,36 +1,50 @@
-// The wait after a failed run, for either answer of the own-console check:
-// with a console window of its own the program asks for ENTER and takes one
-// line; otherwise (a shell's console, a pipe) it writes and reads nothing.
+// The wait for ENTER at the end of a run: when it comes, and what it takes.
+// With a console window of its own the program waits after a failure;
+// after a typed path it waits in any case; otherwise (a shell's console, a
+// pipe) it writes and reads nothing.
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(PauseAfterFailure, OwnConsoleAsksForEnterAndTakesOneLine) {
+TEST(WaitAtEnd, WhenItComes) {
+  const struct {
+    int nfiles, nfailed, nwarned;
+    bool typed, own_console, wait;
+  } cases[] = {
+      {1, 0, 0, false, false, false}, {1, 0, 0, false, true, false}, {1, 1, 0, false, false, false},
+      {1, 1, 0, false, true, true},   {1, 0, 0, true, false, true},  {1, 1, 0, true, false, false},
+      {1, 1, 0, true, true, true},    {3, 1, 0, false, true, true},  {3, 0, 0, false, true, false},
+      {3, 2, 1, false, false, false},
+  };
+  for (const auto& c : cases) {
+    run_tally t;
+    t.nfiles = c.nfiles;
+    t.nfailed = c.nfailed;
+    t.nwarned = c.nwarned;
+    t.typed = c.typed;
+    EXPECT_EQ(wait_at_end(t, c.own_console), c.wait)
+        << c.nfiles << " files, " << c.nfailed << " failed, typed " << c.typed << ", own console "
+        << c.own_console;
+  }
+}
+
+TEST(WaitEnter, AsksForEnterAndTakesOneLine) {
   sink con; // kept in its channel
   typed_input in;
   in.pend = "\r\nnot taken\n";
-  EXPECT_TRUE(pause_after_failure(con, in, true));
+  wait_enter(con, in);
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
   EXPECT_EQ(in.pend, "not taken\n");
 }
 
-TEST(PauseAfterFailure, OwnConsoleAtTheEndOfInputDoesNotHang) {
+TEST(WaitEnter, AtTheEndOfInputDoesNotHang) {
   sink con;
   typed_input in;
   in.ended = true; // the end of input came at the prompt
-  EXPECT_TRUE(pause_after_failure(con, in, true));
+  wait_enter(con, in);
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
-}
-
-TEST(PauseAfterFailure, SharedConsoleNeitherAsksNorReads) {
-  sink con;
-  typed_input in;
-  in.pend = "\r\nnot taken\n";
-  EXPECT_FALSE(pause_after_failure(con, in, false));
-  EXPECT_EQ(con.ch.buf, "");
-  EXPECT_EQ(in.pend, "\r\nnot taken\n");
 }
 
 } // namespace

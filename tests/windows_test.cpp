@@ -123,14 +123,12 @@ TEST(Separators, TemporaryFileInTheOutputsFolder) {
       {"x_fake.out", ".quorel-", d.path},
   };
   for (const tcase& c : cases) {
-    std::string tmp, why;
-    os_file h = -1;
-    ASSERT_TRUE(os_create_temp(c.log, tmp, h, why)) << c.log << ": " << why;
-    EXPECT_EQ(tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << tmp;
+    std::string why;
+    os_output out;
+    ASSERT_TRUE(os_create_temp(c.log, out, why)) << c.log << ": " << why;
+    EXPECT_EQ(out.tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << out.tmp;
     EXPECT_TRUE(has_tmp(c.folder)) << c.log;
-    EXPECT_TRUE(os_close(h, why)) << why;
-    os_remove(tmp);
-    os_forget_temp();
+    os_discard(out);
     EXPECT_FALSE(has_tmp(c.folder)) << c.log;
   }
   SetCurrentDirectoryW(old);
@@ -192,6 +190,29 @@ TEST(Inputs, NotRegularFilesAreRefused) {
     EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"dir.molden"}) << c.arg;
   }
   CloseHandle(pipe);
+}
+
+// An output name that is a device is written in place: nothing appears in
+// the folder, no temporary file either. -o - writes the output on standard
+// output.
+TEST(Targets, DeviceWrittenInPlaceAndStandardOutput) {
+  tempdir d;
+  write_file(d.path + "\\t.molden", co2);
+  for (const char* dev : {"NUL", "nul"}) {
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({"t.molden", "-o", dev}, o);
+    EXPECT_EQ(r.status, 0) << dev << ": " << r.err;
+    EXPECT_TRUE(ends_with(r.out, written_line(dev))) << r.out;
+    EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"}) << dev;
+  }
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"-o", "-", "t.molden"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, co2_out);
+  EXPECT_TRUE(ends_with(r.err, written_line("standard output"))) << r.err;
+  EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
 }
 
 // An earlier output held open by another program (a viewer that lets others

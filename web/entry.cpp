@@ -5,9 +5,11 @@
 #include "driver/program.h"
 #include "molden/elements.h"
 #include "os/browser.h"
+#include "os/os.h"
 
 #include <cstddef>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,14 +35,21 @@ void qw_input(const char* data, size_t n) { mem_set_input(std::string(data, n));
 
 // args: n bytes, the arguments each ended by a NUL. Gives the exit status.
 int qw_run(const char* args, size_t n) {
-  std::vector<std::string> v;
-  size_t beg = 0;
-  for (size_t i = 0; i < n; ++i)
-    if (args[i] == '\0') {
-      v.emplace_back(args + beg, i - beg);
-      beg = i + 1;
-    }
-  return quorel_run(v);
+  try {
+    std::vector<std::string> v;
+    size_t beg = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (args[i] == '\0') {
+        v.emplace_back(args + beg, i - beg);
+        beg = i + 1;
+      }
+    return quorel_run(v);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside a conversion, as the console program's main
+    // reports it.
+    os_out_of_memory();
+    return 1;
+  }
 }
 
 const char* qw_console(int stream) { return mem_console(stream).data(); }

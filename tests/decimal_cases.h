@@ -53,13 +53,14 @@ struct decimal_cases {
   }
 
   // A decimal number in the form read_decimal takes: mantissas of 1 to 40
-  // digits (now and then 800), exponents across the whole range and past it.
+  // digits (now and then 801, as the reader passes long ones on), exponents
+  // across the whole range and past it.
   std::string text() {
     uint64_t r = next();
     std::string s;
     if (r & 1)
       s += '-';
-    size_t n = (r >> 1) % 64 == 0 ? 800 : 1 + (r >> 8) % 40;
+    size_t n = (r >> 1) % 64 == 0 ? 801 : 1 + (r >> 8) % 40;
     size_t point = (r >> 16) % (n + 1);
     for (size_t i = 0; i < n; ++i) {
       if (i == point && i > 0)
@@ -68,7 +69,7 @@ struct decimal_cases {
     }
     if ((r >> 24) % 4 != 0) {
       s += 'e';
-      int e = static_cast<int>(next() % 700) - 350;
+      int e = static_cast<int>(next() % 840) - 420;
       s += std::to_string(e);
     }
     return s;
@@ -115,4 +116,4 @@ template <class Fmt, class Read> uint64_t decimal_digest(int n, Fmt fmt, Read rd
 // What decimal_digest(decimal_count, ...) gives with std::to_chars and
 // std::from_chars (decimal_test.cpp checks it there).
 constexpr int decimal_count = 1000000;
-constexpr uint64_t decimal_expected = 7058867582506924781ULL;
+constexpr uint64_t decimal_expected = 11006543921919687408ULL;

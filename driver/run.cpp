@@ -96,7 +96,7 @@ void write_banner(sink& con) {
 }
 
 std::string output_path(const cmdline& cl, const std::string& path) {
-  return cl.output.empty() ? output_name(path) : cl.output;
+  return cl.output.empty() ? output_name(os_stored_name(path)) : cl.output;
 }
 
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed) {

@@ -23,8 +23,8 @@ int handle_cmdline(const cmdline& cl, sink& con);
 
 // The banner, the version line and a line holding one blank.
 void write_banner(sink& con);
-// The output path: -o as given, else the name beside the input. An -o that
-// names the Molden file itself ends the run.
+// The output path: -o as given, else the name beside the input, made from
+// the input's name as the system stores it (os_stored_name).
 std::string output_path(const cmdline& cl, const std::string& path);
 // The Molden path: the argument, or asked for until an existing file is
 // named. typed tells which.

@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
     warnings = run_warnings(cl, path, m, out);
     write_completion(con, out.name);
     write_warnings(warnings);
+    bool warned = !warnings.empty();
     warnings.clear();
-    if (typed)
+    if (wait_after_success(typed, os_own_console(), warned))
       wait_enter(con, in);
     return 0;
   } catch (const run_error& e) {

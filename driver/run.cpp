@@ -251,6 +251,10 @@ void wait_enter(sink& con, typed_input& in) {
   read_typed_line(in, line);
 }
 
+bool wait_after_success(bool typed, bool own_console, bool warned) {
+  return typed || (own_console && warned);
+}
+
 bool pause_after_failure(sink& con, typed_input& in, bool own_console) {
   if (!own_console)
     return false;

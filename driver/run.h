@@ -58,6 +58,12 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
 void write_warnings(const std::vector<std::string>& warnings);
 // Waits for ENTER; the end of input does as well.
 void wait_enter(sink& con, typed_input& in);
+// After a run that succeeded, whether to wait for ENTER: when the path was
+// typed at the prompt (the program was started with nothing to convert),
+// and when the program has a console window of its own (a file dropped on
+// it in Explorer: own_console, from os_own_console) and warned, so that the
+// warnings can be read before the window closes. Otherwise it ends at once.
+bool wait_after_success(bool typed, bool own_console, bool warned);
 // After a failed run, when the program has a console window of its own
 // (started from Explorer: own_console, from os_own_console), which closes
 // as it ends: asks for ENTER, so that the report can be read first, and

@@ -5,6 +5,7 @@
 #include "runprog_win.h"
 
 #include "os/os.h"
+#include "quorel_version.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,58 @@ TEST(Paths, SameFileAndNulBytes) {
   EXPECT_EQ(os_open_read(withnul, size, why), nullptr);
   EXPECT_TRUE(os_is_file(a));
   EXPECT_TRUE(os_is_dir(d.path));
+}
+
+// The version information and the icon of quorel.exe, read back as
+// Explorer reads them.
+TEST(Resources, VersionAndIcon) {
+  std::wstring bin = wide(QUOREL_BIN);
+  DWORD ignored = 0;
+  DWORD n = GetFileVersionInfoSizeW(bin.c_str(), &ignored);
+  ASSERT_GT(n, 0u) << GetLastError();
+  std::vector<char> info(n);
+  ASSERT_TRUE(GetFileVersionInfoW(bin.c_str(), 0, n, info.data()));
+  auto text = [&](const char* name) {
+    std::wstring key = L"\\StringFileInfo\\040904B0\\" + wide(name);
+    void* p = nullptr;
+    UINT len = 0;
+    if (!VerQueryValueW(info.data(), key.c_str(), &p, &len) || !p || len == 0)
+      return std::string("(none)");
+    return utf8(static_cast<const wchar_t*>(p));
+  };
+  EXPECT_EQ(text("ProductVersion"), QUOREL_VERSION);
+  EXPECT_EQ(text("FileVersion"), QUOREL_VERSION);
+  EXPECT_EQ(text("ProductName"), "Quorel");
+  EXPECT_EQ(text("OriginalFilename"), "quorel.exe");
+  EXPECT_NE(text("FileDescription").find("Gaussian"), std::string::npos);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
+  ASSERT_EQ(fixed->dwSignature, 0xfeef04bdu);
+  std::string dotted = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." +
+                       std::to_string(LOWORD(fixed->dwProductVersionMS));
+  EXPECT_EQ(std::string(QUOREL_VERSION).rfind(dotted, 0), 0u) << dotted;
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+  // The icon, in the sizes Explorer asks for.
+  HMODULE exe = LoadLibraryExW(bin.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(exe, nullptr) << GetLastError();
+  for (int size : {16, 32, 48, 256}) {
+    HICON icon = static_cast<HICON>(
+        LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    EXPECT_NE(icon, nullptr) << size;
+    ICONINFO ii;
+    if (icon && GetIconInfo(icon, &ii)) {
+      BITMAP bm;
+      GetObjectW(ii.hbmColor, sizeof bm, &bm);
+      EXPECT_EQ(bm.bmWidth, size);
+      DeleteObject(ii.hbmColor);
+      DeleteObject(ii.hbmMask);
+    }
+    if (icon)
+      DestroyIcon(icon);
+  }
+  FreeLibrary(exe);
 }
 
 // ---------------------------------------------------------------------------

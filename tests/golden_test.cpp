@@ -116,8 +116,7 @@ TEST_P(Golden, Case) {
     GTEST_SKIP() << "expectations rewritten";
   }
 
-  EXPECT_EQ(std::to_string(res.run.status) + "\n",
-            read_file(expectation(dir, "expected.status")));
+  EXPECT_EQ(std::to_string(res.run.status) + "\n", read_file(expectation(dir, "expected.status")));
   EXPECT_EQ(res.run.out, read_file(expectation(dir, "expected.stdout")));
   EXPECT_EQ(res.run.err, read_file(expectation(dir, "expected.stderr")));
   std::map<std::string, std::string> want;

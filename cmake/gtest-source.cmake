@@ -9,11 +9,8 @@ endif()
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-# GoogleTest's own code is built without this project's warning options.
-get_property(quorel_saved_options DIRECTORY PROPERTY COMPILE_OPTIONS)
-set_property(DIRECTORY PROPERTY COMPILE_OPTIONS "")
+# Built without this project's warning options, which are set per target.
 add_subdirectory(${QUOREL_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-set_property(DIRECTORY PROPERTY COMPILE_OPTIONS "${quorel_saved_options}")
 if(NOT TARGET GTest::gtest)
   add_library(GTest::gtest ALIAS gtest)
   add_library(GTest::gtest_main ALIAS gtest_main)

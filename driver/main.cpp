@@ -5,7 +5,7 @@
 #include "driver/paths.h"
 #include "driver/run.h"
 #include "model/fail.h"
-#include "molden/reader.h"
+#include "molden/lines.h"
 #include "os/os.h"
 
 #include <new>

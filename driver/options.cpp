@@ -10,9 +10,9 @@ namespace {
 // The unit in any case: KM/MOL and Au are au and km/mol.
 bool set_unit(cmdline& cl, std::string_view unit) {
   if (same_nocase(unit, "au")) {
-    cl.opt.iintkm = 0;
+    cl.opt.int_kmmol = false;
   } else if (same_nocase(unit, "km/mol")) {
-    cl.opt.iintkm = 1;
+    cl.opt.int_kmmol = true;
   } else {
     cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (au or km/mol)";
     return false;
@@ -50,7 +50,7 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
     } else if (a == "--") {
       optend = true;
     } else if (a == "--compat") {
-      cl.opt.icompat = 1;
+      cl.opt.compat = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else if (a == "--version" || a == "-V") {

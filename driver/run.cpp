@@ -119,14 +119,14 @@ std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool
 void open_input(molden_file& f, const std::string& path) {
   std::string why;
   uint64_t size = 0;
-  std::FILE* fp = os_open_read(path, size, why);
-  if (!fp)
+  os_file fd = os_open_read(path, size, why);
+  if (fd == no_file)
     fail("cannot open " + quoted(path) + ": " + why);
-  open_molden(f, path, fp, size);
+  open_molden(f, path, fd, size);
 }
 
 void write_opening_lines(channel& out, const options& opt) {
-  if (opt.icompat) {
+  if (opt.compat) {
     write_free(out, "Entering Gaussian System");
     write_fields(out, "A",
                  {" Imitation of a frequency job of Gaussian, Inc. software, written by "
@@ -152,7 +152,7 @@ void convert_geometry(molden_file& f, model& m, sink& out) {
   begin_atoms(f, m);
   write_orientation_heading(out.ch, m.opt);
   channel rows; // the atom rows again, for the compatible layout
-  channel* copy = m.opt.icompat ? &rows : nullptr;
+  channel* copy = m.opt.compat ? &rows : nullptr;
   int32_t iele = 0;
   double x = 0, y = 0, z = 0; // as read; the coordinates are not kept
   for (int32_t k = 1; k <= m.natm; ++k) {
@@ -168,7 +168,7 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
   count_modes(f, m);
   write_fields(con.ch, "\" Number of frequencies:\", I10", {m.nfreq});
   drain(con);
-  if (read_modes(f, m) == 0)
+  if (!read_modes(f, m))
     say(con, "Note: [INT] field cannot be found, all intensities are set to zero");
   write_free(out.ch);
   drain(out);

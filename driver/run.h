@@ -5,7 +5,7 @@
 #include "driver/outfile.h"
 #include "gaussian_log/fields.h"
 #include "model/model.h"
-#include "molden/reader.h"
+#include "molden/lines.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // sinks that drop what they are given; a failed read ends in run_error.
 #include "driver/run.h"
 #include "model/fail.h"
-#include "molden/reader.h"
+#include "molden/lines.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options plain;
   if (run_once(data, size, plain)) {
     options compat;
-    compat.icompat = 1;
-    compat.iintkm = 1;
+    compat.compat = true;
+    compat.int_kmmol = true;
     run_once(data, size, compat);
   }
   return 0;

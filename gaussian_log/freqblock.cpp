@@ -67,7 +67,7 @@ void write_block_head(channel& out, const model& m, const std::vector<int32_t>& 
     ir[q] = m.IR[static_cast<size_t>(pos[q])];
   }
   write_value_line(out, " Frequencies --", f, n);
-  if (m.opt.icompat) {
+  if (m.opt.compat) {
     write_value_line(out, " Red. masses --", zero, n);
     write_value_line(out, " Frc consts  --", zero, n);
   }

@@ -35,7 +35,7 @@ void write_row(channel& out, channel* copy, int32_t k, int32_t iele, double x, d
 
 void write_orientation_heading(channel& out, const options& opt) {
   write_free(out);
-  write_table_heading(out, opt.icompat ? "Input orientation:" : "Standard orientation:");
+  write_table_heading(out, opt.compat ? "Input orientation:" : "Standard orientation:");
 }
 
 void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t iele, double x,
@@ -61,7 +61,7 @@ void write_orientation_closing(channel& out, const model& m, const channel& rows
     write_row(out, nullptr, m.natm + 3, -2, m.cellv3[0], m.cellv3[1], m.cellv3[2]);
   }
   write_free(out, dashes);
-  if (m.opt.icompat) {
+  if (m.opt.compat) {
     write_free(out, "#p freq");
     write_free(out, dashes);
     write_free(out, "Charge =  0 Multiplicity = 1");
@@ -75,7 +75,7 @@ void write_orientation_closing(channel& out, const model& m, const channel& rows
     write_free(out, dashes);
   }
   write_free(out);
-  if (m.opt.icompat)
+  if (m.opt.compat)
     write_fields(out, "A", {" SCF Done:  E(RHF) =  0.000000000     A.U. after    1 cycles"});
   else
     write_fields(out, "A, F20.9", {" SCF Done:", 0.0});

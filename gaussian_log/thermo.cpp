@@ -11,13 +11,13 @@
 // temperature of 298.15 K at 1 atm, which readers divide by.
 void write_thermo(channel& out, const options& opt) {
   write_free(out);
-  if (opt.icompat) {
+  if (opt.compat) {
     write_free(out, "-------------------");
     write_free(out, "- Thermochemistry -");
     write_free(out, "-------------------");
   }
-  double temp = opt.icompat ? 298.15 : 0.0;
-  double pres = opt.icompat ? 1.0 : 0.0;
+  double temp = opt.compat ? 298.15 : 0.0;
+  double pres = opt.compat ? 1.0 : 0.0;
   write_fields(out, "\" Temperature\", F10.3, \" Kelvin.  Pressure\", F10.5, \" Atm.\"",
                {temp, pres});
   write_fields(out, "\" Zero-point correction=                           \", F8.6, \" Hartree\"",

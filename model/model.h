@@ -6,8 +6,8 @@
 
 // What the command line chose; the defaults give the plain layout.
 struct options {
-  int32_t icompat = 0; // 1: the layout that common Gaussian readers accept
-  int32_t iintkm = 0;  // 1: [INT] values are km/mol already, written unscaled
+  bool compat = false;    // the layout that common Gaussian readers accept
+  bool int_kmmol = false; // [INT] values are km/mol already, written unscaled
 };
 
 struct model {

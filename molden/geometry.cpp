@@ -2,6 +2,8 @@
 
 #include "model/fail.h"
 #include "molden/elements.h"
+#include "molden/records.h"
+#include "molden/search.h"
 #include "molden/text.h"
 
 #include <cctype>
@@ -28,7 +30,7 @@ bool angstrom_label(std::string_view line) {
   return same_nocase(line.substr(i, 4), "angs");
 }
 
-void read_vector(molden_file& f, double* v, long idx) {
+void read_vector(molden_file& f, double* v, int64_t idx) {
   ffread r;
   ff_begin(r, f, rdctx{"cell vector", idx, "[Cell]"}, 3);
   ff_real(r, v[0], "the x component");
@@ -72,9 +74,9 @@ void read_geometry_counts(molden_file& f, model& m) {
   int32_t ifound = 0;
   m.natm = 0;
   m.ifrcoord = 0;
-  loclabel(f, "[Atoms]", ifound, 0);
+  loclabel(f, "[Atoms]", ifound, from_here);
   if (ifound == 0) {
-    loclabel(f, "[FR-COORD]", ifound, 1);
+    loclabel(f, "[FR-COORD]", ifound, rewind_first);
     if (ifound == 0)
       fail_no_geometry(f);
     m.ifrcoord = 1;
@@ -88,7 +90,7 @@ void read_geometry_counts(molden_file& f, model& m) {
       fit_count(f, count_records(f, section(m)), 3, std::string("atom lines in ") + section(m));
   m.atmeleidx.assign(static_cast<size_t>(m.natm), 0);
 
-  loclabel(f, "[Cell]", m.ipbc, 1);
+  loclabel(f, "[Cell]", m.ipbc, rewind_first);
   if (m.ipbc == 1) {
     skip_record(f, rdctx{"the label line", 0, "[Cell]"});
     read_vector(f, m.cellv1, 1);
@@ -99,7 +101,7 @@ void read_geometry_counts(molden_file& f, model& m) {
 
 void begin_atoms(molden_file& f, model& m) {
   int32_t ifound = 0;
-  loclabel(f, section(m), ifound, 1);
+  loclabel(f, section(m), ifound, rewind_first);
   std::string_view label = skip_record(f, rdctx{"the label line", 0, section(m)});
   // [FR-COORD] is always in Bohr.
   m.iangs = !m.ifrcoord && angstrom_label(label) ? 1 : 0;
@@ -109,7 +111,7 @@ void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, do
                double& z) {
   ffread r;
   std::string symbol;
-  long symline = 0;
+  int64_t symline = 0;
   if (m.ifrcoord) {
     ff_begin(r, f, rdctx{"atom", k, "[FR-COORD]"}, 4);
     if (ff_text(r, symbol, ncols, "the element symbol"))

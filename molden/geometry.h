@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/model.h"
-#include "molden/reader.h"
+#include "molden/lines.h"
 
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 #include "molden/vibrations.h"
 
 #include "model/fail.h"
+#include "molden/records.h"
+#include "molden/search.h"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +13,7 @@ namespace {
 // holds none, which the report says in the user's terms.
 void locate_required(molden_file& f, const char* label) {
   int32_t ifound = 0;
-  loclabel(f, label, ifound, 1);
+  loclabel(f, label, ifound, rewind_first);
   if (ifound == 0)
     fail_eof_note(f, f.path + ": no " + label +
                          " section: the file holds no vibrational "
@@ -24,7 +26,7 @@ void read_column(molden_file& f, const char* label, const char* item, std::vecto
   skip_record(f, rdctx{"the label line", 0, label});
   for (size_t i = 0; i < v.size(); ++i) {
     ffread r;
-    ff_begin(r, f, rdctx{"mode", static_cast<long>(i + 1), label}, 1);
+    ff_begin(r, f, rdctx{"mode", static_cast<int64_t>(i + 1), label}, 1);
     ff_real(r, v[i], item);
   }
 }
@@ -45,9 +47,9 @@ void read_normal_coordinates(molden_file& f, model& m) {
     m.vibmode.assign(static_cast<size_t>(total), 0.0);
   const int64_t step = fits ? per : 1 << 16; // one piece when the array is there
   for (int64_t i = 1; i <= m.nfreq; ++i) {
-    skip_record(f, rdctx{"the header line of mode", static_cast<long>(i), "[FR-NORM-COORD]"});
+    skip_record(f, rdctx{"the header line of mode", i, "[FR-NORM-COORD]"});
     ffread r;
-    ff_begin(r, f, rdctx{"mode", static_cast<long>(i), "[FR-NORM-COORD]"}, per);
+    ff_begin(r, f, rdctx{"mode", i, "[FR-NORM-COORD]"}, per);
     int64_t base = per * (i - 1);
     for (int64_t done = 0; done < per; done += step) {
       int64_t n = per - done < step ? per - done : step;
@@ -75,26 +77,26 @@ void count_modes(molden_file& f, model& m) {
   m.nfreq = fit_count(f, count_records(f, "[FREQ]"), 0, "lines in [FREQ]");
 }
 
-int32_t read_modes(molden_file& f, model& m) {
+bool read_modes(molden_file& f, model& m) {
   m.freq.assign(static_cast<size_t>(m.nfreq), 0.0);
   m.IR.assign(static_cast<size_t>(m.nfreq), 0.0);
   m.irmax = 0;
   int32_t ifound = 0;
-  loclabel(f, "[FREQ]", ifound, 1);
+  loclabel(f, "[FREQ]", ifound, rewind_first);
   read_column(f, "[FREQ]", "the frequency", m.freq);
   read_normal_coordinates(f, m);
 
-  loclabel(f, "[INT]", ifound, 1);
+  loclabel(f, "[INT]", ifound, rewind_first);
   if (ifound == 0)
-    return 0;
+    return false;
   read_column(f, "[INT]", "the intensity", m.IR);
   for (double v : m.IR)
     if (v > m.irmax)
       m.irmax = v;
-  if (!m.opt.iintkm)
+  if (!m.opt.int_kmmol)
     for (double& v : m.IR)
       v *= au2kmmol;
-  return 1;
+  return true;
 }
 
-bool int_unit_doubtful(const model& m) { return !m.opt.iintkm && m.irmax > au_int_limit; }
+bool int_unit_doubtful(const model& m) { return !m.opt.int_kmmol && m.irmax > au_int_limit; }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/model.h"
-#include "molden/reader.h"
+#include "molden/lines.h"
 
 #include <cstdint>
 
@@ -22,9 +22,9 @@ int64_t mode_values(const molden_file& f, int32_t natm, int32_t nfreq);
 // Counts the lines of [FREQ]: nfreq.
 void count_modes(molden_file& f, model& m);
 // Reads [FREQ], [FR-NORM-COORD] and [INT] into m, and the largest [INT]
-// value as read into m.irmax. Gives 0 when the file has no [INT] section
-// (every intensity is then zero), else 1.
-int32_t read_modes(molden_file& f, model& m);
+// value as read into m.irmax. Gives false when the file has no [INT]
+// section (every intensity is then zero).
+bool read_modes(molden_file& f, model& m);
 // True when [INT] is read in atomic units and holds a value above
 // au_int_limit: the file likely gives km/mol.
 bool int_unit_doubtful(const model& m);

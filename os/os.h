@@ -3,14 +3,13 @@
 // the program reaches the system directly. Paths and console text are UTF-8.
 #pragma once
 
+#include "model/infile.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// An open output file; -1 when none.
-using os_file = intptr_t;
 
 // Called once, first: a write to a closed pipe or past a file-size limit
 // becomes a failed write instead of ending the process; standard output and
@@ -43,10 +42,11 @@ bool os_is_dir(const std::string& path);
 // spelling, or the same name).
 bool os_same_file(const std::string& a, const std::string& b);
 
-// Opens an existing regular file for reading in binary mode and gives its
-// size. Gives null and sets why (the system's reason, or "not a regular
-// file") when it cannot.
-std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why);
+// Opens an existing regular file for reading and gives its size. Gives
+// no_file and sets why (the system's reason, or "not a regular file") when
+// it cannot. The file is read with os_read and os_seek (model/infile.h)
+// and closed with os_close_read.
+os_file os_open_read(const std::string& path, uint64_t& size, std::string& why);
 
 // Creates a new file named .quorel-XXXXXXXXXXXX.tmp in the folder of path,
 // never an existing one and never through a link. Until os_forget_temp, an

@@ -1,3 +1,6 @@
+// Offsets of 64 bits (off_t) on 32-bit systems too.
+#define _FILE_OFFSET_BITS 64
+
 #include "os/os.h"
 
 #include <cerrno>
@@ -120,13 +123,15 @@ bool os_same_file(const std::string& a, const std::string& b) {
 
 bool os_own_console() { return false; }
 
-std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why) {
+static_assert(sizeof(off_t) == 8, "64-bit file offsets");
+
+os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) {
   // O_NONBLOCK: opening a pipe that no one writes to returns at once (and
   // is refused below); on a regular file it changes nothing.
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     why = reason(errno);
-    return nullptr;
+    return no_file;
   }
   struct stat st;
   bool known = fstat(fd, &st) == 0;
@@ -135,19 +140,39 @@ std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& wh
     // twice, which the section search needs.
     why = known && S_ISDIR(st.st_mode) ? reason(EISDIR) : "not a regular file";
     close(fd);
-    return nullptr;
+    return no_file;
   }
   size = static_cast<uint64_t>(st.st_size);
-  std::FILE* fp = fdopen(fd, "rb");
-  if (!fp) {
-    why = reason(errno);
-    close(fd);
-    return nullptr;
-  }
-  // The reader keeps buffers of its own.
-  std::setvbuf(fp, nullptr, _IONBF, 0);
-  return fp;
+  return fd;
 }
+
+int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
+  // One read of at most 1 GiB: a count that ssize_t holds on every system.
+  size_t chunk = n < (size_t{1} << 30) ? n : size_t{1} << 30;
+  for (;;) {
+    ssize_t k = read(static_cast<int>(h), buf, chunk);
+    if (k >= 0)
+      return static_cast<int64_t>(k);
+    if (errno != EINTR) {
+      why = reason(errno);
+      return -1;
+    }
+  }
+}
+
+bool os_seek(os_file h, uint64_t off, std::string& why) {
+  if (off > static_cast<uint64_t>(INT64_MAX)) {
+    why = reason(EINVAL);
+    return false;
+  }
+  if (lseek(static_cast<int>(h), static_cast<off_t>(off), SEEK_SET) < 0) {
+    why = reason(errno);
+    return false;
+  }
+  return true;
+}
+
+void os_close_read(os_file h) { close(static_cast<int>(h)); }
 
 bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why) {
   size_t sep = path.rfind('/');

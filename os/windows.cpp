@@ -348,15 +348,15 @@ bool os_own_console() {
   return is_console(std_handle(0)) && is_console(std_handle(1));
 }
 
-std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& why) {
+os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) {
   std::wstring w;
   if (!sys_path(path, w)) {
     why = reason(ERROR_FILE_NOT_FOUND);
-    return nullptr;
+    return no_file;
   }
   if (has_wildcard(w)) {
     why = wildcard_reason(path);
-    return nullptr;
+    return no_file;
   }
   // Others may go on reading, writing or renaming the file meanwhile, as
   // they may on other systems. Backup semantics: a folder opens too, and is
@@ -368,7 +368,7 @@ std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& wh
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
     why = dev.empty() ? reason(err) : device_reason(dev);
-    return nullptr;
+    return no_file;
   }
   // A device (NUL, CON, COM1) or a pipe may never end and cannot be read
   // twice, which the section search needs.
@@ -381,25 +381,37 @@ std::FILE* os_open_read(const std::string& path, uint64_t& size, std::string& wh
           : type == FILE_TYPE_PIPE ? "it is a pipe, not a file"
                                    : "it is a device, not a file";
     CloseHandle(h);
-    return nullptr;
+    return no_file;
   }
   size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    why = "too many open files";
-    CloseHandle(h);
-    return nullptr;
-  }
-  std::FILE* fp = _fdopen(fd, "rb");
-  if (!fp) {
-    why = "too many open files";
-    _close(fd); // closes h too
-    return nullptr;
-  }
-  // The reader keeps buffers of its own.
-  std::setvbuf(fp, nullptr, _IONBF, 0);
-  return fp;
+  return reinterpret_cast<os_file>(h);
 }
+
+int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
+  DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+  DWORD k = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(h), buf, chunk, &k, nullptr)) {
+    why = reason(GetLastError());
+    return -1;
+  }
+  return static_cast<int64_t>(k);
+}
+
+bool os_seek(os_file h, uint64_t off, std::string& why) {
+  LARGE_INTEGER to;
+  if (off > static_cast<uint64_t>(INT64_MAX)) {
+    why = reason(ERROR_NEGATIVE_SEEK);
+    return false;
+  }
+  to.QuadPart = static_cast<LONGLONG>(off);
+  if (!SetFilePointerEx(reinterpret_cast<HANDLE>(h), to, nullptr, FILE_BEGIN)) {
+    why = reason(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+void os_close_read(os_file h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
 
 bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why) {
   // The folder: up to the last \ or /, or the drive of a drive-relative

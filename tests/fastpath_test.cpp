@@ -4,7 +4,7 @@
 // (std::to_chars), fmt_i_at against std::to_chars.
 #include "gaussian_log/fields.h"
 #include "molden/numbers.h"
-#include "molden/reader.h"
+#include "molden/records.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -440,65 +440,6 @@ TEST(FmtI, AgreesWithToChars) {
     fmt_i(got, w, v);
     ASSERT_EQ(got, want) << v << " in " << w;
     ASSERT_EQ(std::string(at, fmt_i_at(at, w, v)), want) << v << " in " << w;
-  }
-}
-
-} // namespace
-
-namespace {
-
-TEST(LabelSearch, AgreesWithLineByLineSearch) {
-  // Files of a few read buffers with labels at random lines and columns,
-  // around column 200, across buffer refills, in long lines, with CR LF ends
-  // and without a final LF; several searches in a row, with and without
-  // rewinding.
-  // Searches from the first line use what earlier searches saw: they must
-  // give the same as reading again, also past the cap on the lines noted
-  // (a round with thousands of '[' lines) and for a label without '['.
-  std::mt19937_64 g(6);
-  const char* labels[] = {"[FREQ]", "[INT]", "[Cell]", "FREQ]"};
-  int rounds = FASTPATH_SCALE > 1 ? 5 : 12;
-  for (int round = 0; round < rounds; ++round) {
-    std::string text;
-    size_t target = molden_chunk * (1 + g() % 3) + g() % 5000;
-    while (text.size() < target) {
-      int kind = static_cast<int>(g() % 200);
-      // Round 1: short lines, half of them with a '[', and labels only
-      // after more of those than are noted.
-      if (round == 1 && (g() % 2 || kind == 2 || (kind < 2 && text.size() < 900000)))
-        kind = 3 + static_cast<int>(g() % 2);
-      if (kind == 0) {
-        size_t col = 190 + g() % 20; // either side of column 200
-        text += std::string(col, 'x') + labels[g() % 3];
-      } else if (kind == 1) {
-        text += std::string(g() % 30, ' ') + labels[g() % 3] + " tail";
-      } else if (kind == 2) {
-        text += std::string(1000 + g() % 300000, 'y'); // a long line
-      } else if (kind == 3) {
-        text += "[FRE"; // a part of a label
-      } else if (kind == 4) {
-        text += std::string(g() % 260, ' ') + "[x] [FREQ"; // '[' either side of column 200
-      } else {
-        text += "   0.123456  -0.654321   0.000000";
-      }
-      text += g() % 5 == 0 ? "\r\n" : "\n";
-    }
-    if (g() % 2)
-      text += std::string("last ") + labels[g() % 3]; // no final LF
-    molden_file a = mem_file(text), b = mem_file(text);
-    for (int s = 0; s < 16; ++s) {
-      const char* label = labels[g() % 4];
-      int32_t rew = g() % 3 == 0 ? 1 : 0, fa = -1, fb = -1;
-      loclabel(a, label, fa, rew);
-      loclabel_plain(b, label, fb, rew);
-      ASSERT_EQ(fa, fb) << "round " << round << " search " << s;
-      ASSERT_EQ(a.lineno, b.lineno) << "round " << round << " search " << s;
-      std::string_view la, lb;
-      bool ma = next_line(a, la), mb = next_line(b, lb);
-      ASSERT_EQ(ma, mb);
-      ASSERT_EQ(la, lb);
-      ASSERT_EQ(a.lineno, b.lineno);
-    }
   }
 }
 

@@ -2,6 +2,9 @@
 //   args            the arguments, one a line (none when absent)
 //   stdin           what is typed at the console (nothing when absent)
 //   why             one line: what the case shows
+//   inputs          inputs shared with other cases, one a line: a file of
+//                   tests/inputs, and the name it takes here when another
+//                   (co2.molden, or co2.molden a.molden)
 //   expected.status, expected.stdout, expected.stderr
 //   out/            every file the run must leave besides the inputs, byte
 //                   for byte (empty or absent: none, no temporary file either)
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -23,6 +27,7 @@
 namespace {
 
 const std::string casedir = std::string(QUOREL_SOURCE_DIR) + "/tests/cases";
+const std::string shareddir = std::string(QUOREL_SOURCE_DIR) + "/tests/inputs";
 
 std::vector<std::string> case_names() {
   std::vector<std::string> names;
@@ -33,7 +38,7 @@ std::vector<std::string> case_names() {
 }
 
 bool is_meta(const std::string& name) {
-  return name == "args" || name == "stdin" || name == "why" || name == "out" ||
+  return name == "args" || name == "stdin" || name == "why" || name == "out" || name == "inputs" ||
          name.rfind("expected.", 0) == 0;
 }
 
@@ -65,13 +70,29 @@ struct outcome {
   std::map<std::string, std::string> made; // files left besides the inputs
 };
 
+// The inputs of a case: its own files, and the shared ones it names, each
+// under the name it takes in the case and the path it is read from.
+std::map<std::string, std::string> case_inputs(const std::string& dir) {
+  std::map<std::string, std::string> in;
+  for (const std::string& n : list_dir(dir))
+    if (!is_meta(n))
+      in[n] = dir + "/" + n;
+  for (const std::string& l : lines_of(read_file(dir + "/inputs"))) {
+    size_t sp = l.find(' ');
+    std::string from = l.substr(0, sp);
+    std::vector<std::string> have = list_dir(shareddir);
+    if (std::find(have.begin(), have.end(), from) == have.end())
+      ADD_FAILURE() << dir << "/inputs names " << from << ", which tests/inputs does not hold";
+    in[sp == std::string::npos ? from : l.substr(sp + 1)] = shareddir + "/" + from;
+  }
+  return in;
+}
+
 outcome run_case(const std::string& dir, bool crlf) {
   std::string tmp = make_temp_dir();
   std::set<std::string> inputs;
-  for (const std::string& n : list_dir(dir)) {
-    if (is_meta(n))
-      continue;
-    std::string bytes = read_file(dir + "/" + n);
+  for (const auto& [n, from] : case_inputs(dir)) {
+    std::string bytes = read_file(from);
     bool molden = n.size() > 7 && n.compare(n.size() - 7, 7, ".molden") == 0;
     write_file(tmp + "/" + n, crlf && molden ? to_crlf(bytes) : bytes);
     inputs.insert(n);

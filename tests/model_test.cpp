@@ -191,18 +191,18 @@ TEST(Vibrations, SectionsAndCounts) {
 TEST(Vibrations, IntensityUnitCheck) {
   const struct {
     const char* ints;
-    int32_t iintkm;
+    bool int_kmmol;
     double irmax;
     bool doubtful;
   } cases[] = {
-      {"0.126279\n0.032068\n", 0, 0.126279, false}, // atomic units, as CP2K writes them
-      {"10\n0\n", 0, 10, false},                    // the limit itself can be atomic units
-      {"0\n10.001\n", 0, 10.001, true},
-      {"0.5\n82.72\n", 0, 82.72, true},  // km/mol read as au
-      {"0.5\n82.72\n", 1, 82.72, false}, // km/mol said so
-      {"-50\n3\n", 0, 3, false},         // only a large positive value says km/mol
-      {"-50\n-3\n", 0, 0, false},
-      {nullptr, 0, 0, false}, // no [INT]
+      {"0.126279\n0.032068\n", false, 0.126279, false}, // atomic units, as CP2K writes them
+      {"10\n0\n", false, 10, false},                    // the limit itself can be atomic units
+      {"0\n10.001\n", false, 10.001, true},
+      {"0.5\n82.72\n", false, 82.72, true}, // km/mol read as au
+      {"0.5\n82.72\n", true, 82.72, false}, // km/mol said so
+      {"-50\n3\n", false, 3, false},        // only a large positive value says km/mol
+      {"-50\n-3\n", false, 0, false},
+      {nullptr, false, 0, false}, // no [INT]
   };
   for (const auto& c : cases) {
     std::string text = "[FREQ]\n100\n200\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n4 5 6\n";
@@ -210,7 +210,7 @@ TEST(Vibrations, IntensityUnitCheck) {
       text += std::string("[INT]\n") + c.ints;
     model m;
     m.natm = 1;
-    m.opt.iintkm = c.iintkm;
+    m.opt.int_kmmol = c.int_kmmol;
     molden_file f = mem_file(text);
     std::string what = c.ints ? c.ints : "(none)";
     EXPECT_EQ(failure_of([&] {
@@ -385,13 +385,13 @@ TEST(Options, CommandLines) {
   const struct {
     std::vector<const char*> args;
     bool ok;
-    int32_t icompat, iintkm;
+    bool compat, int_kmmol;
     bool help, version;
     const char* path;
     const char* output;
     std::vector<std::string> extra;
   } cases[] = {
-      {{"q"}, true, 0, 0, false, false, "", "", {}},
+      {{"q"}, true, false, false, false, false, "", "", {}},
       {{"q", "a.molden", "b.molden", "c"},
        true,
        0,
@@ -401,27 +401,51 @@ TEST(Options, CommandLines) {
        "a.molden",
        "",
        {"b.molden", "c"}},
-      {{"q", "--compat", "a"}, true, 1, 0, false, false, "a", "", {}},
-      {{"q", "a", "--compat"}, true, 1, 0, false, false, "a", "", {}},
-      {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"}, true, 0, 0, false, false, "a", "", {}},
-      {{"q", "--int-unit", "km/mol"}, true, 0, 1, false, false, "", "", {}},
-      {{"q", "--int-unit=KM/MOL"}, true, 0, 1, false, false, "", "", {}},
-      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"}, true, 0, 0, false, false, "", "", {}},
-      {{"q", "--", "--compat"}, true, 0, 0, false, false, "--compat", "", {}},
-      {{"q", "--", "a", "-h"}, true, 0, 0, false, false, "a", "", {"-h"}},
-      {{"q", "--version", "--help"}, true, 0, 0, true, true, "", "", {}},
-      {{"q", "-V", "-h"}, true, 0, 0, true, true, "", "", {}},
-      {{"q", "-", "x"}, true, 0, 0, false, false, "-", "", {"x"}},
-      {{"q", "-o", "out/w.log", "a"}, true, 0, 0, false, false, "a", "out/w.log", {}},
-      {{"q", "a", "--output=w.log"}, true, 0, 0, false, false, "a", "w.log", {}},
-      {{"q", "--output", "-w.log", "-o", "v.log", "a"}, true, 0, 0, false, false, "a", "v.log", {}},
-      {{"q", "-x"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "-hV"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "a", "-o"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--output=", "a"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--int-unit"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--int-unit=kcal/mol"}, false, 0, 0, false, false, "", "", {}},
-      {{"q", "--compat=1"}, false, 0, 0, false, false, "", "", {}},
+      {{"q", "--compat", "a"}, true, true, false, false, false, "a", "", {}},
+      {{"q", "a", "--compat"}, true, true, false, false, false, "a", "", {}},
+      {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"},
+       true,
+       false,
+       false,
+       false,
+       false,
+       "a",
+       "",
+       {}},
+      {{"q", "--int-unit", "km/mol"}, true, false, true, false, false, "", "", {}},
+      {{"q", "--int-unit=KM/MOL"}, true, false, true, false, false, "", "", {}},
+      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"},
+       true,
+       false,
+       false,
+       false,
+       false,
+       "",
+       "",
+       {}},
+      {{"q", "--", "--compat"}, true, false, false, false, false, "--compat", "", {}},
+      {{"q", "--", "a", "-h"}, true, false, false, false, false, "a", "", {"-h"}},
+      {{"q", "--version", "--help"}, true, false, false, true, true, "", "", {}},
+      {{"q", "-V", "-h"}, true, false, false, true, true, "", "", {}},
+      {{"q", "-", "x"}, true, false, false, false, false, "-", "", {"x"}},
+      {{"q", "-o", "out/w.log", "a"}, true, false, false, false, false, "a", "out/w.log", {}},
+      {{"q", "a", "--output=w.log"}, true, false, false, false, false, "a", "w.log", {}},
+      {{"q", "--output", "-w.log", "-o", "v.log", "a"},
+       true,
+       false,
+       false,
+       false,
+       false,
+       "a",
+       "v.log",
+       {}},
+      {{"q", "-x"}, false, false, false, false, false, "", "", {}},
+      {{"q", "-hV"}, false, false, false, false, false, "", "", {}},
+      {{"q", "a", "-o"}, false, false, false, false, false, "", "", {}},
+      {{"q", "--output=", "a"}, false, false, false, false, false, "", "", {}},
+      {{"q", "--int-unit"}, false, false, false, false, false, "", "", {}},
+      {{"q", "--int-unit=kcal/mol"}, false, false, false, false, false, "", "", {}},
+      {{"q", "--compat=1"}, false, false, false, false, false, "", "", {}},
   };
   for (const auto& c : cases) {
     cmdline cl;
@@ -434,8 +458,8 @@ TEST(Options, CommandLines) {
       EXPECT_FALSE(cl.error.empty());
       continue;
     }
-    EXPECT_EQ(cl.opt.icompat, c.icompat) << what;
-    EXPECT_EQ(cl.opt.iintkm, c.iintkm) << what;
+    EXPECT_EQ(cl.opt.compat, c.compat) << what;
+    EXPECT_EQ(cl.opt.int_kmmol, c.int_kmmol) << what;
     EXPECT_EQ(cl.help, c.help) << what;
     EXPECT_EQ(cl.version, c.version) << what;
     EXPECT_EQ(cl.path, c.path) << what;
@@ -466,7 +490,7 @@ TEST(Warnings, Texts) {
 
   cl.extra = {"b.molden", "--x", std::string(70, 'c')};
   m.irmax = 0.1262795; // 4 decimals, as in the output
-  m.opt.iintkm = 1;
+  m.opt.int_kmmol = true;
   out.ch.nover = 12;
   std::vector<std::string> want = {
       "quorel: warning: only the first file is converted; ignored: 'b.molden', '--x', '" +
@@ -476,7 +500,7 @@ TEST(Warnings, Texts) {
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 
   m.irmax = 82.72;
-  m.opt.iintkm = 0;
+  m.opt.int_kmmol = false;
   want.insert(want.begin() + 1,
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
               "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "

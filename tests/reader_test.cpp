@@ -1,12 +1,17 @@
 // Lines, the section locator and free-format reads.
 #include "molden/numbers.h"
-#include "molden/reader.h"
+#include "molden/lines.h"
+#include "molden/records.h"
+#include "molden/search.h"
+#include "os/os.h"
+#include "runprog.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -39,6 +44,50 @@ TEST(Lines, LongLinesAcrossBufferRefills) {
   EXPECT_EQ(next(f), "(end)");
 }
 
+// The same lines from the file on disk (os_read, os_seek) as from memory:
+// a few read buffers of lines of random lengths, long ones among them, CR LF
+// and LF ends, no final LF; read through, rewound in the middle and read
+// through again.
+TEST(Lines, FileReadsAsMemory) {
+  std::mt19937_64 g(17);
+  std::string text;
+  while (text.size() < 3 * molden_chunk) {
+    text += std::string(g() % 7 == 0 ? g() % 400000 : g() % 80, static_cast<char>('a' + g() % 26));
+    text += g() % 3 == 0 ? "\r\n" : "\n";
+  }
+  text += "last";
+  std::string dir = make_temp_dir();
+  write_file(dir + "/t.molden", text);
+  std::string why;
+  uint64_t size = 0;
+  os_file fd = os_open_read(dir + "/t.molden", size, why);
+  ASSERT_NE(fd, no_file) << why;
+  EXPECT_EQ(size, text.size());
+  molden_file a, b = mem_file(text);
+  open_molden(a, "t.molden", fd, size);
+  for (int pass = 0; pass < 3; ++pass) {
+    std::string_view la, lb;
+    for (int64_t n = 0;; ++n) {
+      bool ma = next_line(a, la), mb = next_line(b, lb);
+      ASSERT_EQ(ma, mb) << "pass " << pass << " line " << n;
+      if (!ma)
+        break;
+      ASSERT_EQ(la, lb) << "pass " << pass << " line " << n;
+      ASSERT_EQ(a.lineno, b.lineno);
+      if (pass == 1 && n == 1000)
+        break; // rewound from the middle
+    }
+    rewind_molden(a);
+    rewind_molden(b);
+    EXPECT_EQ(next(a), next(b));
+    EXPECT_EQ(a.lineno, 1);
+    rewind_molden(a);
+    rewind_molden(b);
+  }
+  close_molden(a);
+  remove_tree(dir);
+}
+
 TEST(Lines, FirstTwoHundredColumns) {
   std::string at200 = std::string(199, ' ') + "[";
   std::string at201 = std::string(200, ' ') + "[";
@@ -64,18 +113,19 @@ TEST(Loclabel, Cases) {
   std::string ends200 = std::string(194, 'x') + "[FREQ]" + std::string(50, 'y');
   std::string crosses200 = std::string(195, 'x') + "[FREQ]" + std::string(50, 'y');
   const lcase cases[] = {
-      {"label with a unit word", "x\n[Atoms] AU\n1\n", "[Atoms]", 1, 0, 1, "[Atoms] AU"},
-      {"wrong case", "[atoms]\n1\n", "[Atoms]", 1, 0, 0, "(end)"},
-      {"characters around", "a\nx[FREQ]y\n", "[FREQ]", 1, 0, 1, "x[FREQ]y"},
-      {"past column 200", longline + "\n", "[FREQ]", 1, 0, 0, "(end)"},
-      {"ending in column 200 of a 250-character line", ends200 + "\n", "[FREQ]", 1, 0, 1,
+      {"label with a unit word", "x\n[Atoms] AU\n1\n", "[Atoms]", rewind_first, 0, 1, "[Atoms] AU"},
+      {"wrong case", "[atoms]\n1\n", "[Atoms]", rewind_first, 0, 0, "(end)"},
+      {"characters around", "a\nx[FREQ]y\n", "[FREQ]", rewind_first, 0, 1, "x[FREQ]y"},
+      {"past column 200", longline + "\n", "[FREQ]", rewind_first, 0, 0, "(end)"},
+      {"ending in column 200 of a 250-character line", ends200 + "\n", "[FREQ]", rewind_first, 0, 1,
        ends200.c_str()},
-      {"crossing column 200", crosses200 + "\n", "[FREQ]", 1, 0, 0, "(end)"},
-      {"last line without LF", "a\n[INT]", "[INT]", 1, 0, 1, "[INT]"},
-      {"no rewind starts where the file stands", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 0, 1, 1,
+      {"crossing column 200", crosses200 + "\n", "[FREQ]", rewind_first, 0, 0, "(end)"},
+      {"last line without LF", "a\n[INT]", "[INT]", rewind_first, 0, 1, "[INT]"},
+      {"no rewind starts where the file stands", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", from_here, 1, 1,
        "[FREQ] 2"},
-      {"rewind starts at the first line", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", 1, 1, 1, "[FREQ] 1"},
-      {"CR LF lines", "a\r\n[Cell]\r\n", "[Cell]", 1, 0, 1, "[Cell]"},
+      {"rewind starts at the first line", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", rewind_first, 1, 1,
+       "[FREQ] 1"},
+      {"CR LF lines", "a\r\n[Cell]\r\n", "[Cell]", rewind_first, 0, 1, "[Cell]"},
   };
   for (const lcase& c : cases) {
     molden_file f = mem_file(c.text);
@@ -92,17 +142,17 @@ TEST(Loclabel, RepeatedAndFailedSearches) {
   std::string text = "[Atoms]\nC 1 6 0 0 0\n[FREQ]\n100\n";
   molden_file f = mem_file(text);
   int32_t ifound = 0;
-  loclabel(f, "[FREQ]", ifound, 1);
-  long first = f.lineno;
+  loclabel(f, "[FREQ]", ifound, rewind_first);
+  int64_t first = f.lineno;
   next(f);
-  loclabel(f, "[FREQ]", ifound, 1);
+  loclabel(f, "[FREQ]", ifound, rewind_first);
   EXPECT_EQ(f.lineno, first); // both stop at the same line
   EXPECT_EQ(next(f), "[FREQ]");
 
-  loclabel(f, "[Cell]", ifound, 1);
+  loclabel(f, "[Cell]", ifound, rewind_first);
   EXPECT_EQ(ifound, 0);
   EXPECT_EQ(next(f), "(end)"); // a failed search leaves the file at its end
-  loclabel(f, "[Atoms]", ifound, 1);
+  loclabel(f, "[Atoms]", ifound, rewind_first);
   EXPECT_EQ(ifound, 1);
   EXPECT_EQ(next(f), "[Atoms]");
 }

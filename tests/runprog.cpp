@@ -16,7 +16,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// The program's argument vector, made before the fork: the tests fork from
+// several threads at once, and a child that allocates can wait forever for
+// an allocator lock that another thread held at the moment of the fork.
+struct exec_args {
+  std::string bin = QUOREL_BIN;
+  std::vector<std::string> copy;
+  std::vector<char*> argv;
+  explicit exec_args(const std::vector<std::string>& args) : copy(args) {
+    argv.push_back(bin.data());
+    for (std::string& a : copy)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+  }
+  exec_args(const exec_args&) = delete;
+};
+
+} // namespace
+
 progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
+  exec_args ea(args);
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err))
     throw std::runtime_error("pipe");
@@ -34,14 +55,7 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
       struct rlimit rl = {static_cast<rlim_t>(o.fsize_limit), static_cast<rlim_t>(o.fsize_limit)};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
-    std::vector<char*> argv;
-    std::string bin = QUOREL_BIN;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
+    execv(ea.bin.c_str(), ea.argv.data());
     _exit(127);
   }
   close(in[0]);
@@ -110,6 +124,8 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
 }
 
 child start_quorel(const std::vector<std::string>& args, const childopts& o) {
+  exec_args ea(args);
+  const std::string outpath = o.logdir + "/stdout", errpath = o.logdir + "/stderr";
   child c;
   int p[2] = {-1, -1};
   if (o.stdout_pipe && pipe(p) != 0)
@@ -117,10 +133,8 @@ child start_quorel(const std::vector<std::string>& args, const childopts& o) {
   c.pid = fork();
   if (c.pid == 0) {
     int in = open(o.stdin_path.c_str(), O_RDONLY);
-    int out = o.stdout_pipe
-                  ? p[1]
-                  : open((o.logdir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open((o.logdir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = o.stdout_pipe ? p[1] : open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(o.cwd.c_str()) != 0)
       _exit(127);
@@ -134,13 +148,7 @@ child start_quorel(const std::vector<std::string>& args, const childopts& o) {
     setrlimit(RLIMIT_CORE, &nocore);
     for (int sig : o.ignored)
       signal(sig, SIG_IGN);
-    std::vector<std::string> copy = args;
-    std::string bin = QUOREL_BIN;
-    std::vector<char*> argv{bin.data()};
-    for (std::string& a : copy)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
+    execv(ea.bin.c_str(), ea.argv.data());
     _exit(127);
   }
   if (o.stdout_pipe) {

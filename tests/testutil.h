@@ -2,7 +2,9 @@
 #pragma once
 
 #include "model/fail.h"
-#include "molden/reader.h"
+#include "molden/lines.h"
+#include "molden/records.h"
+#include "molden/search.h"
 
 #include <cctype>
 #include <cstring>

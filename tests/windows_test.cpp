@@ -349,7 +349,7 @@ TEST(Paths, SameFileAndNulBytes) {
   EXPECT_FALSE(os_same_file(a, withnul));
   uint64_t size = 0;
   std::string why;
-  EXPECT_EQ(os_open_read(withnul, size, why), nullptr);
+  EXPECT_EQ(os_open_read(withnul, size, why), no_file);
   EXPECT_TRUE(os_is_file(a));
   EXPECT_TRUE(os_is_dir(d.path));
 }

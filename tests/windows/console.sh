@@ -17,7 +17,7 @@ command -v script >/dev/null || { echo "SKIP: no script (util-linux) for a pseud
 rm -rf "$work" || exit 1
 mkdir -p "$work/données"
 cp "$src/examples/co2.molden" "$work/données/水 1.molden"
-cp "$src/tests/cases/int_unit_km_mol_file_warns/water.molden" "$work/water.molden"
+cp "$src/tests/inputs/water-kmmol.molden" "$work/water.molden"
 cp "$src/tests/cases/int_unit_cp2k_au/water-VIBRATIONS-1.mol" "$work/cp2k.mol"
 cd "$work" || exit 1
 winexe="Z:${exe//\//\\}"

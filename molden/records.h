@@ -1,67 +1,18 @@
-// Reading a Molden file: lines, the section locator, free-format records.
-//
-// A line is the bytes up to the next LF; one CR right before the LF is not
-// part of it, every other byte is. The last line may lack its LF. Reports of
-// failed reads name the file and the line reached.
+// Free-format records of a Molden file, and the reports of failed reads,
+// which name the file, the line reached and what was being read.
 #pragma once
 
-#include "molden/seen.h"
+#include "molden/lines.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
-
-// The read buffer grows by this much at a time.
-constexpr size_t molden_chunk = 1 << 20;
-
-struct molden_file {
-  std::string path;
-  std::FILE* fp = nullptr;   // the open file, or null when reading mem
-  const char* mem = nullptr; // an in-memory file (fuzzing, tests)
-  size_t memsize = 0;
-  size_t mempos = 0;
-  uint64_t size = 0;     // bytes in the file; 0 when not known
-  std::vector<char> buf; // a window of the file holding the current line
-  size_t len = 0;        // bytes of buf in use
-  size_t cur = 0;        // next unread byte in buf
-  size_t last = 0;       // where the line last returned begins
-  bool eof = false;      // nothing is left to read into buf
-  long lineno = 0;       // number of the line last returned
-  uint64_t base = 0;     // where buf[0] is in the file
-  seen_lines seen;       // what label searches have passed over
-};
-
-// Reads the open file fp (size bytes, 0 when not known), which f closes;
-// path is for reports.
-void open_molden(molden_file& f, const std::string& path, std::FILE* fp, uint64_t size);
-// Reads from size bytes at mem, which must outlive f; path is for reports.
-void open_molden_mem(molden_file& f, const std::string& path, const char* mem, size_t size);
-void close_molden(molden_file& f);
-
-// The next line, or false at the end of the file. The view stays valid until
-// the next read.
-bool next_line(molden_file& f, std::string_view& line);
-void rewind_molden(molden_file& f);
-// Makes the next read return the line last returned again.
-void step_back(molden_file& f);
-
-// Looks for label in the first 200 columns of each line, from the first line
-// when irewind is 1, else from where the file stands. Found: ifound = 1 and
-// the file stands on that line. Not found: ifound = 0 and the file stays at
-// its end. A search from the first line starts from what earlier searches
-// have seen (molden/seen.h).
-void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind);
-// The same search reading every line, without what was seen: the reference
-// that loclabel must agree with.
-void loclabel_plain(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind);
 
 // The record a read is for, named in reports: "atom 3 of [Atoms]" (record,
 // idx, section), or "the label line of [Atoms]" (idx 0: no number).
 struct rdctx {
   const char* record;
-  long idx;
+  int64_t idx;
   const char* section;
 };
 
@@ -115,7 +66,3 @@ void ff_int(ffread& r, int32_t& out, const char* item);
 void ff_real(ffread& r, double& out, const char* item);
 // n reals into out[0..n); item names them in reports, numbered from first.
 void ff_reals(ffread& r, double* out, int64_t n, const char* item, int64_t first = 1);
-
-// True when the first 200 columns of line hold c / are blank or tabs only.
-bool has_char200(std::string_view line, char c);
-bool is_blank(std::string_view line);

@@ -68,6 +68,16 @@ std::string reason(DWORD err) {
     return "The system cannot find the drive specified";
   case ERROR_BAD_NETPATH:
     return "The network path was not found";
+  case ERROR_BAD_NET_NAME:
+    return "The network name cannot be found";
+  case ERROR_BAD_PATHNAME:
+    return "The specified path is invalid";
+  case ERROR_DIRECTORY:
+    return "The directory name is invalid";
+  case ERROR_BROKEN_PIPE:
+    return "The pipe has been ended";
+  case ERROR_NO_DATA:
+    return "The pipe is being closed";
   case ERROR_ACCESS_DENIED:
     return "Access is denied";
   case ERROR_WRITE_PROTECT:

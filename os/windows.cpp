@@ -550,9 +550,10 @@ bool os_replace(const std::string& from, const std::string& to, std::string& why
   if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return true;
   DWORD err = GetLastError();
+  std::string dev = device_name(wt);
   if (err == ERROR_ACCESS_DENIED && held_open(wt))
     err = ERROR_SHARING_VIOLATION;
-  why = reason(err);
+  why = dev.empty() ? reason(err) : device_reason(dev);
   return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -241,6 +242,27 @@ TEST(Outputs, UnwritableFolderNamesOption) {
                        "\\t_fake.out': the folder cannot be written (Access is denied); -o PATH "
                        "writes the output elsewhere\r\n");
   EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
+}
+
+// An output named as a device: the report says so, nothing is left.
+TEST(Outputs, DeviceNamesAreNotFiles) {
+  tempdir d;
+  write_file(d.path + "\\t.molden", co2);
+  progopts o;
+  o.cwd = d.path;
+  for (const char* name : {"aux.out", "con", "LPT1.txt"}) {
+    progrun r = run_quorel({"t.molden", "-o", name}, o);
+    std::string dev = name;
+    dev = dev.substr(0, dev.find('.'));
+    for (char& c : dev)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.err, "cannot write '" + std::string(name) + "': " + dev +
+                         " is the name of a device on Windows, in every folder and with any "
+                         "extension, not of a file\r\n")
+        << name;
+    EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"}) << name;
+  }
 }
 
 // "/?" asks for the usage, as "--help" does; after "--" it is a file name.

@@ -116,6 +116,17 @@ done
 [ "$(regpath "$all_env")" = "$all_before" ] && [ "$(regpath "$user_env")" = 'C:\tools;%USERPROFILE%\bin' ]
 check "both PATHs as they were" $?
 
+# Installed twice with /PATH: the folder is in PATH once.
+folder="$(winvar LOCALAPPDATA)/Programs/Quorel"
+winfolder=$(winepath -w "$folder" | tr -d '\r')
+win "$installer" /S /PATH
+win "$installer" /S /PATH
+[ "$(regpath "$user_env")" = "C:\tools;%USERPROFILE%\bin;$winfolder" ]
+check "installed twice: the folder once in PATH (got '$(regpath "$user_env")')" $?
+win "$folder/uninstall.exe" /S
+[ "$(regpath "$user_env")" = 'C:\tools;%USERPROFILE%\bin' ]
+check "installed twice: PATH as before after the uninstall" $?
+
 # Without /PATH: PATH is not touched.
 win "$installer" /S
 folder="$(winvar LOCALAPPDATA)/Programs/Quorel"

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "molden/numbers.h"
 #include "molden/text.h"
 #include "os/os.h"
 
@@ -17,6 +18,26 @@ bool set_unit(cmdline& cl, std::string_view unit) {
     cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (au or km/mol)";
     return false;
   }
+  return true;
+}
+
+// --charge: any integer (a leading + too); --multiplicity: 1 or more.
+bool set_charge_mult(cmdline& cl, std::string_view name, std::string_view value) {
+  bool charge = name == "--charge";
+  int32_t v = 0;
+  if (value.empty()) {
+    cl.error = "option '" + std::string(name) + "' needs " +
+               (charge ? "an integer" : "a whole number from 1");
+    return false;
+  }
+  if (!parse_int(value, v) || (!charge && v < 1)) {
+    cl.error = "bad value '" + std::string(value) + "' for " + std::string(name) +
+               (charge ? " (an integer, such as 0, -1 or 2)"
+                       : " (a whole number from 1: 1 singlet, 2 doublet, 3 triplet)");
+    return false;
+  }
+  (charge ? cl.opt.charge : cl.opt.multiplicity) = v;
+  cl.charge_mult = true;
   return true;
 }
 
@@ -51,6 +72,15 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
       optend = true;
     } else if (a == "--compat") {
       cl.opt.compat = true;
+    } else if (a == "--hpmodes") {
+      cl.opt.hpmodes = true;
+    } else if (a.substr(0, 9) == "--charge=" || a.substr(0, 15) == "--multiplicity=") {
+      size_t eq = a.find('=');
+      if (!set_charge_mult(cl, a.substr(0, eq), a.substr(eq + 1)))
+        return false;
+    } else if (a == "--charge" || a == "--multiplicity") {
+      if (!set_charge_mult(cl, a, last ? std::string_view() : std::string_view(args[++i])))
+        return false;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else if (a == "--version" || a == "-V") {
@@ -99,9 +129,18 @@ std::string usage_text() {
       "",
       "Options:",
       "  --compat           write the layout that cclib, Open Babel, Jmol, ASE",
-      "                     and pymatgen read (input orientation, SCF energy",
-      "                     line, reduced masses and force constants, a",
+      "                     and pymatgen read (input orientation, charge line,",
+      "                     SCF energy line, reduced masses from [RMASS] or",
+      "                     [MASS] or else zero, force constants of zero, a",
       "                     temperature)",
+      "  --hpmodes          before the ordinary frequency blocks, the blocks of",
+      "                     five modes with five-decimal displacements that",
+      "                     Gaussian writes for freq=hpmodes (cclib takes its",
+      "                     displacements from them)",
+      "  --charge=N, --multiplicity=M",
+      "                     the charge line of the --compat layout (default 0",
+      "                     and 1: a Molden file does not hold them); also",
+      "                     --charge N, --multiplicity M",
       "  --int-unit=UNIT    the unit of the [INT] values: au (the default;",
       "                     multiplied by 974.85541) or km/mol (written as read),",
       "                     in any case; also --int-unit UNIT. CP2K writes au,",

@@ -14,6 +14,7 @@ struct cmdline {
   std::string path;               // empty or all blanks: ask for it
   std::string output;             // -o PATH: the output path as given; empty: beside the input
   std::vector<std::string> extra; // the arguments after the path, which are not converted
+  bool charge_mult = false;       // --charge or --multiplicity was given
   std::string error;              // set when the command line is wrong
 };
 

@@ -170,13 +170,33 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
   drain(con);
   if (!read_modes(f, m))
     say(con, "Note: [INT] field cannot be found, all intensities are set to zero");
+  // Only the compatible layout writes reduced masses; the plain one reads
+  // no more of the file than it writes.
+  if (m.opt.compat)
+    read_rmass(f, m);
   write_free(out.ch);
   drain(out);
 }
 
+// With --hpmodes, as Gaussian does for freq=hpmodes: the heading, the
+// five-decimal blocks, then the heading again before the ordinary blocks,
+// with no blank line between (cclib reads both as one section, up to the
+// blank line after the last block).
 void write_frequencies(const model& m, sink& out) {
-  write_freq_heading(out.ch);
   std::vector<int32_t> sel = select_modes(m.freq);
+  if (m.opt.hpmodes) {
+    write_freq_heading(out.ch);
+    int32_t nhp = count_hp_blocks(static_cast<int32_t>(sel.size()));
+    for (int32_t b = 0; b < nhp; ++b) {
+      write_hp_block_head(out.ch, m, sel, b);
+      for (int32_t a = 0; a < m.natm; ++a) {
+        for (int c = 0; c < 3; ++c)
+          write_hp_block_row(out.ch, m, sel, b, a, c);
+        drain(out);
+      }
+    }
+  }
+  write_freq_heading(out.ch);
   int32_t nblock = count_blocks(static_cast<int32_t>(sel.size()));
   for (int32_t b = 0; b < nblock; ++b) {
     write_block_head(out.ch, m, sel, b);
@@ -216,6 +236,9 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
       names += (names.empty() ? "" : ", ") + quoted(a);
     w.push_back("only the first file is converted; ignored: " + names);
   }
+  if (cl.charge_mult && !cl.opt.compat)
+    w.push_back("--charge and --multiplicity set the charge line of the --compat layout; the "
+                "plain layout has none, so they were not used");
   if (int_unit_doubtful(m))
     w.push_back(path + ": the largest [INT] value, " + decimals4(m.irmax) +
                 ", taken as atomic units (the default) gives " + decimals4(m.irmax * au2kmmol) +

@@ -47,9 +47,9 @@ void write_frequencies(const model& m, sink& out);
 // Where the output went.
 void write_completion(sink& con, const std::string& log_path);
 // The warnings of a run that succeeded, one line each without its line end:
-// arguments that were not converted, [INT] values too large for atomic
-// units, fields written as asterisks. path is the Molden file, out the
-// finished output.
+// arguments that were not converted, --charge or --multiplicity without
+// --compat, [INT] values too large for atomic units, fields written as
+// asterisks. path is the Molden file, out the finished output.
 std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
                                       const sink& out);
 // Writes them on standard error, each line ended by CR LF. They follow the

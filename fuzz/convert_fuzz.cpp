@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options compat;
     compat.compat = true;
     compat.int_kmmol = true;
+    compat.hpmodes = true; // and the reduced masses, read with --compat only
     run_once(data, size, compat);
   }
   return 0;

@@ -31,6 +31,17 @@ void write_row(channel& out, channel* copy, int32_t k, int32_t iele, double x, d
   end_line(out);
 }
 
+// "Charge =  0 Multiplicity = 1": the charge right-aligned in the two
+// columns after "Charge = ", as Gaussian writes -9 to 99; a longer one
+// widens the line and keeps the blank after "=", so that readers which
+// split the line on blanks still find its six words.
+std::string charge_line(const options& opt) {
+  std::string q = std::to_string(opt.charge);
+  if (q.size() < 2)
+    q.insert(0, 2 - q.size(), ' ');
+  return "Charge = " + q + " Multiplicity = " + std::to_string(opt.multiplicity);
+}
+
 } // namespace
 
 void write_orientation_heading(channel& out, const options& opt) {
@@ -47,7 +58,8 @@ void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int3
 // The cell vectors follow the atoms as rows of atomic number -2, unscaled;
 // the compatible layout keeps them in the input table only and repeats the
 // atom rows under "Standard orientation:". Between the two tables it puts
-// the route and the charge line (charge 0, multiplicity 1, unknown here):
+// the route and the charge line (charge 0 and multiplicity 1 unless the
+// command line gives them; a Molden file does not hold them):
 // pymatgen reads orientation tables only after these, and so skips the
 // input table, whose cell rows it cannot take for atoms. Open Babel skips
 // the line after the charge line: a blank one, not the table heading.
@@ -64,7 +76,7 @@ void write_orientation_closing(channel& out, const model& m, const channel& rows
   if (m.opt.compat) {
     write_free(out, "#p freq");
     write_free(out, dashes);
-    write_free(out, "Charge =  0 Multiplicity = 1");
+    write_free(out, charge_line(m.opt));
     write_free(out);
     write_table_heading(out, "Standard orientation:");
     // Their asterisks were seen first in the input table, so the first

@@ -8,6 +8,10 @@
 struct options {
   bool compat = false;    // the layout that common Gaussian readers accept
   bool int_kmmol = false; // [INT] values are km/mol already, written unscaled
+
+  bool hpmodes = false;     // the five-decimal blocks before the ordinary ones
+  int32_t charge = 0;       // on the charge line of the compatible layout
+  int32_t multiplicity = 1; // on that line too
 };
 
 struct model {
@@ -27,6 +31,8 @@ struct model {
   std::vector<double> vibmode; // mode i (from 0) holds 3*natm values from i*3*natm
   std::vector<double> IR;      // nfreq intensities in km/mol
   double irmax = 0;            // the largest [INT] value as read; 0 without [INT]
+  std::vector<double> rmass;   // nfreq reduced masses (AMU) from [RMASS] or [MASS]; empty
+                               // when the file has none or the layout writes none
 
   options opt;
 };

@@ -99,4 +99,33 @@ bool read_modes(molden_file& f, model& m) {
   return true;
 }
 
+// OpenMolcas and MOLCAS write " [RMASS]" (one value a line, zero
+// frequencies included), Gabedit "[MASS]" (the reduced mass, then a second
+// column). Neither label is part of the other, so the order of the
+// searches and of the sections in the file does not matter.
+bool read_rmass(molden_file& f, model& m) {
+  m.rmass.clear();
+  const char* label = "[RMASS]";
+  int32_t ifound = 0;
+  loclabel(f, label, ifound, rewind_first);
+  if (ifound == 0) {
+    label = "[MASS]";
+    loclabel(f, label, ifound, rewind_first);
+  }
+  if (ifound == 0)
+    return false;
+  std::vector<double> rmass(static_cast<size_t>(m.nfreq), 0.0);
+  read_column(f, label, "the reduced mass", rmass);
+  // The masses go to the modes by position, so a value more than [FREQ]
+  // has lines is a fault of the file, not something to pass over.
+  std::string_view line;
+  while (next_line(f, line) && !has_char200(line, '[')) {
+    if (!is_blank(line))
+      fail(where(f) + "reading " + label + ": more lines than the " + std::to_string(m.nfreq) +
+           " of [FREQ], one reduced mass a mode: " + quoted(line));
+  }
+  m.rmass.swap(rmass);
+  return true;
+}
+
 bool int_unit_doubtful(const model& m) { return !m.opt.int_kmmol && m.irmax > au_int_limit; }

@@ -25,6 +25,11 @@ void count_modes(molden_file& f, model& m);
 // value as read into m.irmax. Gives false when the file has no [INT]
 // section (every intensity is then zero).
 bool read_modes(molden_file& f, model& m);
+// Reads the reduced masses of [RMASS], or else of [MASS], into m.rmass: the
+// first value of each of nfreq lines; a further value before the next
+// section ends the run with a report. False when the file has neither
+// section (m.rmass is then empty).
+bool read_rmass(molden_file& f, model& m);
 // True when [INT] is read in atomic units and holds a value above
 // au_int_limit: the file likely gives km/mol.
 bool int_unit_doubtful(const model& m);

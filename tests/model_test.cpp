@@ -250,6 +250,73 @@ TEST(Vibrations, Failures) {
             std::string::npos);
 }
 
+// [RMASS] (OpenMolcas: a leading blank, last in the file) or else [MASS]
+// (Gabedit: two columns), one value for each [FREQ] line, in any order.
+TEST(Vibrations, ReducedMasses) {
+  const std::string modes = "[FREQ]\n0\n100\n200\n[FR-NORM-COORD]\nv\n1 2 3\nv\n4 5 6\nv\n7 8 9\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<double> want;
+    const char* failure;
+  } cases[] = {
+      {"none", modes, {}, nullptr},
+      {"[RMASS] last, leading blanks",
+       modes + " [RMASS]\n   6.0     \n 1.5\n 2.5E-000\n",
+       {6, 1.5, 2.5},
+       nullptr},
+      {"[MASS], two columns, before the modes",
+       "[MASS]\n6 9\n1.5 9\n2.5 9\n" + modes,
+       {6, 1.5, 2.5},
+       nullptr},
+      {"blank lines around the values",
+       modes + "[MASS]\n\n6\n1.5\n\n2.5\n\n[X]\n",
+       {6, 1.5, 2.5},
+       nullptr},
+      {"[RMASS] wins, after [MASS]",
+       modes + "[MASS]\n1\n1\n1\n[RMASS]\n2\n3\n4\n",
+       {2, 3, 4},
+       nullptr},
+      {"[RMASS] wins, before [MASS]",
+       "[RMASS]\n2\n3\n4\n[MASS]\n1\n1\n1\n" + modes,
+       {2, 3, 4},
+       nullptr},
+      {"[MASS] is not found in [RMASS]", modes + "[RMASS]\n2\n3\n4\n", {2, 3, 4}, nullptr},
+      {"one short, at the end",
+       modes + "[RMASS]\n2\n3\n",
+       {},
+       "end-of-file during read, unit 10, file t.molden\n"
+       "t.molden:14: reading mode 3 of [RMASS]: expected 1 value"},
+      {"one short, before a section",
+       modes + "[MASS]\n2\n3\n[X]\n",
+       {},
+       "t.molden:15: reading the reduced mass of mode 3 of [MASS]: cannot read '[X]' as a real "
+       "number"},
+      {"one more",
+       modes + "[MASS]\n2 1\n3 1\n4 1\n\n5 1\n[X]\n",
+       {},
+       "t.molden:17: reading [MASS]: more lines than the 3 of [FREQ], one reduced mass a mode: "
+       "'5 1'"},
+      {"not a number",
+       modes + "[RMASS]\n2\n-\n4\n",
+       {},
+       "t.molden:14: reading the reduced mass of mode 2 of [RMASS]: cannot read '-' as a real "
+       "number"},
+  };
+  for (const auto& c : cases) {
+    model m;
+    m.natm = 1;
+    molden_file f = mem_file(c.text);
+    std::string got = failure_of([&] {
+      count_modes(f, m);
+      read_modes(f, m);
+      EXPECT_EQ(read_rmass(f, m), !c.want.empty()) << c.what;
+    });
+    EXPECT_EQ(got, c.failure ? c.failure : "(no failure)") << c.what;
+    EXPECT_EQ(m.rmass, c.want) << c.what;
+  }
+}
+
 // The counts of the model stay below INT32_MAX with room for what is
 // numbered after them (three cell rows after the atoms), and the product of
 // atoms and modes is checked before an array of it is made. Files that
@@ -298,6 +365,55 @@ TEST(ModeSelection, NonzeroFrequenciesInListOrder) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(select_modes(c.freq), c.want) << c.what;
+}
+
+// The five-decimal blocks: the second of two (modes 6 and 7) whole, in both
+// layouts, with fields at their limits (asterisks keep the width).
+TEST(HpBlocks, LinesOfTheLastBlock) {
+  model m;
+  m.natm = 2;
+  m.atmeleidx = {8, 118};
+  m.nfreq = 8;
+  m.freq = {100, 200, 0, 300, 400, 500, 600, -700.5};
+  m.IR = {0, 0, 0, 0, 0, 0, 12.34566, 100000};
+  m.rmass = {9, 9, 9, 9, 9, 9, 1.00786, 15.9949};
+  m.vibmode.assign(8 * 6, 0.0);
+  const double six[6] = {0.000004, -0.000004, 1000, -0.123456, -0.0, 0.7};
+  const double seven[6] = {-1000, 0.92, -0.33, 0.5, -0.5, 0.1};
+  for (int k = 0; k < 6; ++k) {
+    m.vibmode[6 * 6 + k] = six[k]; // position 6: written mode 6
+    m.vibmode[7 * 6 + k] = seven[k];
+  }
+  std::vector<int32_t> sel = select_modes(m.freq);
+  ASSERT_EQ(count_hp_blocks(static_cast<int32_t>(sel.size())), 2);
+  EXPECT_EQ(count_hp_blocks(0), 0);
+  EXPECT_EQ(count_hp_blocks(5), 1);
+  EXPECT_EQ(count_hp_blocks(6), 2);
+  for (bool compat : {false, true}) {
+    m.opt.compat = compat;
+    channel out;
+    write_hp_block_head(out, m, sel, 1);
+    for (int32_t a = 0; a < 2; ++a)
+      for (int c = 0; c < 3; ++c)
+        write_hp_block_row(out, m, sel, 1, a, c);
+    std::string want = "                           6         7\r\n"
+                       "                           A         A\r\n"
+                       "       Frequencies ---   600.0000 -700.5000\r\n";
+    if (compat)
+      want += "    Reduced masses ---     1.0079   15.9949\r\n"
+              "   Force constants ---     0.0000    0.0000\r\n";
+    want += "    IR Intensities ---    12.3457**********\r\n"
+            " Coord Atom Element:\r\n"
+            "   1     1     8          0.00000**********\r\n"
+            "   2     1     8         -0.00000   0.92000\r\n"
+            "   3     1     8       1000.00000  -0.33000\r\n"
+            "   1     2   118         -0.12346   0.50000\r\n"
+            "   2     2   118          0.00000  -0.50000\r\n"
+            "   3     2   118          0.70000   0.10000\r\n";
+    EXPECT_EQ(out.buf, want) << (compat ? "--compat" : "plain");
+    EXPECT_EQ(out.nover, 2);
+    EXPECT_FALSE(out.open);
+  }
 }
 
 TEST(Trailer, LinesAndLengths) {
@@ -468,12 +584,60 @@ TEST(Options, CommandLines) {
   }
   std::string usage = usage_text();
   for (const char* opt : {"--compat", "--int-unit", "--help", "-h,", "--version", "-V,", "-o PATH,",
-                          "--output=PATH", "MOLDEN-FILE", "prompt", "_fake.out", "pymatgen"})
+                          "--output=PATH", "MOLDEN-FILE", "prompt", "_fake.out", "pymatgen",
+                          "--hpmodes", "--charge=N", "--multiplicity=M"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 
+TEST(Options, HpmodesChargeAndMultiplicity) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error; // nullptr: accepted
+    bool hpmodes = false;
+    int32_t charge = 0, multiplicity = 1;
+    bool given = false;
+  } cases[] = {
+      {{"--hpmodes", "a"}, nullptr, true, 0, 1, false},
+      {{"--charge=-1", "--multiplicity=2"}, nullptr, false, -1, 2, true},
+      {{"--charge", "+2", "--multiplicity", "3", "a"}, nullptr, false, 2, 3, true},
+      {{"--charge", "-1", "a"}, nullptr, false, -1, 1, true}, // a value, not an option
+      {{"--charge=-2147483648"}, nullptr, false, INT32_MIN, 1, true},
+      {{"--multiplicity=1"}, nullptr, false, 0, 1, true},
+      {{"--charge=1", "--charge=0"}, nullptr, false, 0, 1, true}, // the last one holds
+      {{"--charge=1.5"}, "bad value '1.5' for --charge (an integer, such as 0, -1 or 2)"},
+      {{"--charge=2147483648"},
+       "bad value '2147483648' for --charge (an integer, such as 0, -1 or 2)"},
+      {{"--charge="}, "option '--charge' needs an integer"},
+      {{"a", "--charge"}, "option '--charge' needs an integer"},
+      {{"--multiplicity=0"},
+       "bad value '0' for --multiplicity (a whole number from 1: 1 "
+       "singlet, 2 doublet, 3 triplet)"},
+      {{"--multiplicity", "two"},
+       "bad value 'two' for --multiplicity (a whole number from 1: "
+       "1 singlet, 2 doublet, 3 triplet)"},
+      {{"--multiplicity"}, "option '--multiplicity' needs a whole number from 1"},
+      {{"--hpmodes=1"}, "unknown option '--hpmodes=1'"},
+  };
+  for (const auto& c : cases) {
+    cmdline cl;
+    bool ok = parse_cmdline(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
+    std::string what;
+    for (const char* a : c.args)
+      what += std::string(" ") + a;
+    EXPECT_EQ(ok, c.error == nullptr) << what;
+    EXPECT_EQ(cl.error, c.error ? c.error : "") << what;
+    if (!ok)
+      continue;
+    EXPECT_EQ(cl.opt.hpmodes, c.hpmodes) << what;
+    EXPECT_EQ(cl.opt.charge, c.charge) << what;
+    EXPECT_EQ(cl.opt.multiplicity, c.multiplicity) << what;
+    EXPECT_EQ(cl.charge_mult, c.given) << what;
+  }
+}
+
 // The warnings of a run, one line each, in this order: ignored arguments,
-// the intensity unit, fields of asterisks.
+// --charge or --multiplicity without --compat, the intensity unit, fields
+// of asterisks.
 TEST(Warnings, Texts) {
   cmdline cl;
   model m;
@@ -499,9 +663,18 @@ TEST(Warnings, Texts) {
       "w_fake.out, the first on line 30; readers of Gaussian output may stop there"};
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 
+  cl.charge_mult = true;
+  cl.opt.compat = true;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want); // used by --compat
+  cl.opt.compat = false;
+  want.insert(want.begin() + 1,
+              "quorel: warning: --charge and --multiplicity set the charge line of the --compat "
+              "layout; the plain layout has none, so they were not used");
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
+
   m.irmax = 82.72;
   m.opt.int_kmmol = false;
-  want.insert(want.begin() + 1,
+  want.insert(want.begin() + 2,
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
               "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
               "km/mol, convert it again with --int-unit=km/mol");

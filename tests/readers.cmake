@@ -1,5 +1,6 @@
-# Reader tests: convert each input of tests/readers/cases.txt with --compat
-# and read the result back with cclib, Open Babel, Jmol, ASE and pymatgen
+# Reader tests: convert each input of tests/readers/cases.txt with --compat,
+# and with --compat --hpmodes (tests named .hpmodes), and read the result
+# back with cclib, Open Babel, Jmol, ASE and pymatgen
 # (Debian's packages), comparing with the Molden data. A test skips when its reader is
 # missing, except in CI (CI=true), where that is a failure.
 # Run them alone with: ctest --test-dir build -L readers
@@ -27,6 +28,11 @@ foreach(case ${quorel_reader_cases})
       COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/readback.py ${reader}
               $<TARGET_FILE:quorel> ${PROJECT_SOURCE_DIR}/${input} --compat ${fields})
     set_tests_properties(readers.${reader}.${name} PROPERTIES
+      LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 300)
+    add_test(NAME readers.${reader}.${name}.hpmodes
+      COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/readback.py ${reader}
+              $<TARGET_FILE:quorel> ${PROJECT_SOURCE_DIR}/${input} --compat --hpmodes ${fields})
+    set_tests_properties(readers.${reader}.${name}.hpmodes PROPERTIES
       LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 300)
   endforeach()
 endforeach()

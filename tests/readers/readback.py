@@ -18,7 +18,10 @@ import tempfile
 SKIP = 77
 BOHR = 0.529177210903  # Angstrom
 AU2KM = 974.85541      # atomic units of IR intensity -> km/mol
-TOL = {"coord": 1e-5, "freq": 1e-4, "int": 1e-4, "disp": 0.006}
+TOL = {"coord": 1e-5, "freq": 1e-4, "int": 1e-4, "disp": 0.006, "rmass": 1e-4}
+# With --hpmodes, the readers that take the five-decimal displacements: cclib
+# as written, Jmol through the four decimals of the script below.
+HP_DISP = {"cclib": 1e-5, "jmol": 1e-4}
 SYMBOLS = """X H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn
 Fe Co Ni Cu Zn Ga Ge As Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb
 Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt
@@ -70,17 +73,24 @@ def molden_reference(path, km):
         if "[INT]" in secs else [0.0] * len(freqs)
     modes = []
     for r in secs["[FR-NORM-COORD]"][1]:
-        if re.match(r"[-+.\d]", r[0]):
-            modes[-1].extend(float(v) for v in r)
-        else:
+        try:
+            values = [float(v) for v in r]
+        except ValueError:  # a mode's header line, or a trailer after the last
             modes.append([])
+            continue
+        modes[-1].extend(values)
+    modes = modes[:len(freqs)]
     disps = [[m[3 * i:3 * i + 3] for i in range(len(nums))] for m in modes]
     keep = [i for i, v in enumerate(freqs) if v != 0.0]
     cell = [[float(v) for v in r[:3]] for r in secs["[Cell]"][1][:3]] \
         if "[Cell]" in secs else None
+    # The reduced masses: [RMASS], else the first column of [MASS]; zeros
+    # without either (the --compat rows say 0.0000 then).
+    label = "[RMASS]" if "[RMASS]" in secs else "[MASS]" if "[MASS]" in secs else None
+    rmass = [float(r[0]) for r in secs[label][1]] if label else [0.0] * len(freqs)
     return {"geoms": [(nums, coords)], "freqs": [freqs[i] for i in keep],
             "ints": [ints[i] for i in keep], "disps": [disps[i] for i in keep],
-            "cell": cell}
+            "rmass": [rmass[i] for i in keep], "cell": cell}
 
 
 # ---- the readers; each returns what it found, in the reference's shape ----
@@ -95,7 +105,7 @@ def read_cclib(path):
     nums = [int(z) for z in d.atomnos]
     return {"geoms": [(nums, g.tolist()) for g in d.atomcoords],
             "freqs": d.vibfreqs.tolist(), "ints": d.vibirs.tolist(),
-            "disps": d.vibdisps.tolist()}
+            "disps": d.vibdisps.tolist(), "charge": d.charge, "mult": d.mult}
 
 
 def read_openbabel(path):
@@ -110,7 +120,8 @@ def read_openbabel(path):
     atoms = list(ob.OBMolAtomIter(mol))
     out = {"geoms": [([a.GetAtomicNum() for a in atoms],
                       [[a.GetX(), a.GetY(), a.GetZ()] for a in atoms])],
-           "freqs": [], "ints": [], "disps": []}
+           "freqs": [], "ints": [], "disps": [],
+           "charge": mol.GetTotalCharge(), "mult": mol.GetTotalSpinMultiplicity()}
     data = mol.GetData(ob.VibrationData)
     if data:
         vib = ob.toVibrationData(data)
@@ -128,7 +139,7 @@ print "QRL TYPE " + _M.fileType;
 var ms = getProperty("modelInfo").models;
 for (var i = 1; i <= ms.length; i++) {
   var p = ms[i].modelProperties;
-  print "QRL MODEL " + (i - 1) + " " + p.PATH.split(":")[2] + " " + ms[i].vibrationVectors + " " + p.FreqValue + " " + p.IRIntensity;
+  print "QRL MODEL " + (i - 1) + " " + p.PATH.split(":")[2] + " " + ms[i].vibrationVectors + " " + p.FreqValue + " " + p.IRIntensity + " " + p.ReducedMass;
 }
 print {*}.label("QRL ATOM %%[modelindex] %%[elemno] %%.6x %%.6y %%.6z %%.4vx %%.4vy %%.4vz");
 """
@@ -153,7 +164,7 @@ def read_jmol(path):
         said = [l.strip() for l in (run.stdout + run.stderr).splitlines()
                 if re.search(r"Resolver thinks|[Ee]rror", l)]
         raise ValueError("Jmol loaded no Gaussian output: " + "; ".join(said[:4]))
-    out = {"geoms": [], "freqs": [], "ints": [], "disps": []}
+    out = {"geoms": [], "freqs": [], "ints": [], "disps": [], "rmass": []}
     for k in sorted(models):
         kind, isvib = models[k][0], models[k][1] == "true"
         rows = atoms.get(k, [])
@@ -165,6 +176,7 @@ def read_jmol(path):
         if isvib:
             out["freqs"].append(float(models[k][2]))
             out["ints"].append(float(models[k][3]))
+            out["rmass"].append(float(models[k][5]))
             out["disps"].append([[float(v) for v in r[4:7]] for r in rows])
     return out
 
@@ -191,12 +203,22 @@ def read_pymatgen(path):
     # One list of modes per frequency job; each mode has the frequency
     # (cm**-1), the IR intensity (km/mol) and 3 x atoms displacements.
     modes = [f for job in g.frequencies for f in job]
+    # With the five-decimal blocks before the ordinary ones, pymatgen counts
+    # the modes of the first five-decimal block and then those of each
+    # ordinary block after the first, so one or two empty modes (no value at
+    # all) follow the last one when there are four or more.
+    empty = 0
+    while modes and modes[-1]["frequency"] is None and not modes[-1]["mode"]:
+        modes.pop()
+        empty += 1
     return {"geoms": [([s.Z for s in mol.species], mol.cart_coords.tolist())
                       for mol in g.structures],
             "freqs": [f["frequency"] for f in modes],
             "ints": [f["IR_intensity"] for f in modes],
+            "rmass": [f["r_mass"] for f in modes],
             "disps": [[f["mode"][3 * i:3 * i + 3] for i in range(len(f["mode"]) // 3)]
-                      for f in modes]}
+                      for f in modes],
+            "charge": g.charge, "mult": g.spin_multiplicity, "empty": empty}
 
 
 READERS = {"cclib": read_cclib, "openbabel": read_openbabel, "jmol": read_jmol, "ase": read_ase,
@@ -223,7 +245,7 @@ def available(reader):
 
 # ---- comparison ----
 
-def compare(ref, got, reader):
+def compare(ref, got, reader, hpmodes=False):
     errs = []
 
     def close(what, a, b, tol):
@@ -255,7 +277,18 @@ def compare(ref, got, reader):
     if reader != "ase":  # ASE's reader gives the geometry only
         close("frequencies", ref["freqs"], got["freqs"], TOL["freq"])
         close("intensities", ref["ints"], got["ints"], TOL["int"])
-        close("displacements", ref["disps"], got["disps"], TOL["disp"])
+        disp = HP_DISP.get(reader, TOL["disp"]) if hpmodes else TOL["disp"]
+        close("displacements", ref["disps"], got["disps"], disp)
+    if "rmass" in got:
+        close("reduced masses", ref["rmass"], got["rmass"], TOL["rmass"])
+    for key in ("charge", "mult"):
+        if key in got and got[key] != ref[key]:
+            errs.append("%s %r, expected %r" % (key, got[key], ref[key]))
+    if "empty" in got:
+        n = len(ref["freqs"])
+        want = max(0, min(5, n) - 3) if hpmodes else 0
+        if got["empty"] != want:
+            errs.append("%d empty modes after the last, expected %d" % (got["empty"], want))
     if "cell" in got or ref["cell"] is not None:
         if ref["cell"] is None:
             errs.append("a cell that the Molden file does not have: %s" % got["cell"])
@@ -264,12 +297,28 @@ def compare(ref, got, reader):
     return errs
 
 
+def option_value(opts, name, default):
+    """The integer of --name=N or --name N in opts, else default."""
+    value = default
+    for a, b in zip(opts, opts[1:] + [""]):
+        if a.startswith(name + "="):
+            value = int(a[len(name) + 1:])
+        elif a == name:
+            value = int(b)
+    return value
+
+
 def check(reader, quorel, molden, opts):
     """Convert molden with quorel and opts, read the output back with the
-    reader: ("ok" | "rejected" | "misread" | "quorel failed", message)."""
+    reader: ("ok" | "ok+empty" | "rejected" | "misread" | "quorel failed",
+    message); "ok+empty": every value agrees, and the reader added the empty
+    modes that it adds to Gaussian's own five-decimal output."""
     km = "--int-unit=km/mol" in opts or any(
         a == "--int-unit" and b == "km/mol" for a, b in zip(opts, opts[1:]))
     ref = molden_reference(molden, km)
+    ref["charge"], ref["mult"] = option_value(opts, "--charge", 0), option_value(
+        opts, "--multiplicity", 1)
+    hpmodes = "--hpmodes" in opts
     name = os.path.basename(molden)
     with tempfile.TemporaryDirectory(prefix="quorel-readers-") as tmp:
         src = os.path.join(tmp, "input.molden")
@@ -284,12 +333,15 @@ def check(reader, quorel, molden, opts):
         except Exception as e:
             return "rejected", "%s could not read the output of %s: %s: %s" % (
                 reader, name, type(e).__name__, e)
-        errs = compare(ref, got, reader)
+        errs = compare(ref, got, reader, hpmodes)
     if errs:
         return "misread", "%s misread the output of %s:\n%s" % (
             reader, name, "\n".join("  " + e for e in errs[:40]))
-    return "ok", "%s read %s back: %d atoms, %d modes" % (
+    said = "%s read %s back: %d atoms, %d modes" % (
         reader, name, len(ref["geoms"][0][0]), len(ref["freqs"]))
+    if got.get("empty"):
+        return "ok+empty", said + ", and %d empty modes after them" % got["empty"]
+    return "ok", said
 
 
 def skip_or_fail(reader):
@@ -312,8 +364,9 @@ def main():
     if status is not None:
         return status
     result, message = check(reader, quorel, molden, opts)
-    print(("OK: " if result == "ok" else "FAIL: ") + message)
-    return 0 if result == "ok" else 1
+    good = result.startswith("ok")
+    print(("OK: " if good else "FAIL: ") + message)
+    return 0 if good else 1
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Measure which readers read which layout: every input of cases.txt is
-converted without and with --compat and read back by each reader.
+converted without --compat, with it, and with --compat --hpmodes, and read
+back by each reader.
 
 usage: table.py QUOREL [README]
 Prints the table as Markdown. With README, also compares it with the table
@@ -21,6 +22,8 @@ NAMES = [("cclib", "cclib, `ccopen` and its Gaussian parser"),
          ("ase", "ASE, `gaussian-out` format (geometry only)"),
          ("pymatgen", "pymatgen, `pymatgen.io.gaussian.GaussianOutput`")]
 BEGIN, END = "<!-- readers-table begin -->", "<!-- readers-table end -->"
+LAYOUTS = [("plain", [], "plain layout"), ("compat", ["--compat"], "`--compat` layout"),
+           ("hpmodes", ["--compat", "--hpmodes"], "`--compat --hpmodes`")]
 
 
 def cases():
@@ -32,31 +35,34 @@ def verdict(results):
     n = len(results)
     bad = {}
     for r in results:
-        if r != "ok":
+        if not r.startswith("ok"):
             bad[r] = bad.get(r, 0) + 1
     if not bad:
-        return "yes (%d of %d inputs)" % (n, n)
+        empty = sum(r == "ok+empty" for r in results)
+        return "yes (%d of %d inputs%s)" % (
+            n, n, "; %d with empty modes added after the last" % empty if empty else "")
     return "no: " + ", ".join("%s %d of %d" % (k, v, n) for k, v in sorted(bad.items()))
 
 
 def run(job, quorel):
     reader, layout, c = job
-    opts = (["--compat"] if layout == "compat" else []) + c[1:]
+    opts = dict((k, o) for k, o, _ in LAYOUTS)[layout] + c[1:]
     return readback.check(reader, quorel, os.path.join(ROOT, c[0]), opts)[0]
 
 
 def measure(quorel):
-    jobs = [(reader, layout, c) for reader, _ in NAMES for layout in ("plain", "compat")
+    jobs = [(reader, layout, c) for reader, _ in NAMES for layout, _, _ in LAYOUTS
             for c in cases()]
 
     # Separate processes: the readers' libraries are not made to be used
     # from several threads at once.
     with ProcessPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
         got = list(pool.map(run, jobs, [quorel] * len(jobs)))
-    lines = ["| reader | plain layout | `--compat` layout |", "| --- | --- | --- |"]
+    lines = ["| reader | " + " | ".join(t for _, _, t in LAYOUTS) + " |",
+             "| --- |" + " --- |" * len(LAYOUTS)]
     for reader, title in NAMES:
         row = [title]
-        for layout in ("plain", "compat"):
+        for layout, _, _ in LAYOUTS:
             row.append(verdict([g for (r, lay, _), g in zip(jobs, got) if r == reader and lay == layout]))
         lines.append("| " + " | ".join(row) + " |")
     return lines

@@ -10,7 +10,9 @@
 #    quorel.exe with no option, --compat and --int-unit=km/mol; a
 #    conversion through each command line gives the Linux program's output;
 #  - a silent uninstall leaves no file, no shortcut, no PATH entry and no
-#    registry key; PATH keeps the entries that were there before.
+#    registry key; PATH keeps the entries that were there before;
+#  - a second install with /PATH adds no second entry; /NOSENDTO makes no
+#    shortcut, and without /PATH PATH is not touched.
 set -uo pipefail
 installer=$(realpath "$1") src=$(realpath "$2") work=$(realpath -m "$3") version=$4
 command -v wine >/dev/null || { echo "SKIP: no wine"; exit 0; }
@@ -127,11 +129,12 @@ win "$folder/uninstall.exe" /S
 [ "$(regpath "$user_env")" = 'C:\tools;%USERPROFILE%\bin' ]
 check "installed twice: PATH as before after the uninstall" $?
 
-# Without /PATH: PATH is not touched.
-win "$installer" /S
-folder="$(winvar LOCALAPPDATA)/Programs/Quorel"
+# Without /PATH and with /NOSENDTO: PATH is not touched, no shortcut made.
+win "$installer" /S /NOSENDTO
 [ -f "$folder/quorel.exe" ] && [ "$(regpath "$user_env")" = 'C:\tools;%USERPROFILE%\bin' ]
 check "without /PATH: installed, PATH untouched" $?
+! ls "$sendto" | grep -q '^Quorel'
+check "with /NOSENDTO: no Send To shortcut" $?
 win "$folder/uninstall.exe" /S
 [ ! -e "$folder" ] && ! ls "$sendto" | grep -q '^Quorel'
 check "without /PATH: uninstalled" $?

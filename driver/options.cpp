@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "driver/paths.h"
 #include "molden/numbers.h"
 #include "molden/text.h"
 #include "os/os.h"
@@ -53,9 +54,9 @@ bool set_output(cmdline& cl, std::string_view name, std::string_view path) {
 } // namespace
 
 // An argument that begins with a dash and something after it is an option;
-// a lone "-" is a file name, as is everything after "--".
+// a lone "-" is a file name, as is everything after "--". An argument of
+// blanks alone counts as none.
 bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
-  bool havepath = false;
   bool optend = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
@@ -63,11 +64,9 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
     if (!optend && os_slash_help && a == "/?") {
       cl.help = true;
     } else if (optend || a.size() < 2 || a[0] != '-') {
-      if (havepath)
-        cl.extra.push_back(std::string(a));
-      else
-        cl.path = std::string(a);
-      havepath = true;
+      std::string path = trim_blanks(a);
+      if (!path.empty())
+        cl.paths.push_back(path);
     } else if (a == "--") {
       optend = true;
     } else if (a == "--compat") {
@@ -108,24 +107,32 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
       return false;
     }
   }
+  if (!cl.output.empty() && cl.paths.size() > 1) {
+    cl.error = "option '-o' takes one Molden file, not " + std::to_string(cl.paths.size());
+    return false;
+  }
   return true;
 }
 
 std::string usage_text() {
   const char* lines[] = {
-      "Usage: quorel [options] [MOLDEN-FILE]",
+      "Usage: quorel [options] [MOLDEN-FILE...]",
       "",
-      "Converts a Molden file holding a vibrational analysis into a text file",
+      "Converts Molden files holding a vibrational analysis into text files",
       "in the layout of a Gaussian frequency job.",
       "",
-      "MOLDEN-FILE  the Molden file to read. Without it the path is asked for",
-      "             at the prompt, until an existing file is named; quotes",
-      "             around a typed path are removed, and the program waits for",
-      "             ENTER at the end. One file a run: further file arguments",
-      "             are not converted, and a warning names them.",
+      "MOLDEN-FILE  the Molden files to read, each converted in turn as a run",
+      "             of its own; a file that fails does not stop the others.",
+      "             Without one the path is asked for at the prompt, until an",
+      "             existing file is named; quotes around a typed path are",
+      "             removed, and the program waits for ENTER at the end.",
       "",
       "The output goes beside the input: the path up to the last dot of its",
       "file name, followed by _fake.out (water.molden gives water_fake.out).",
+      "Two files that would give one output name are refused before anything",
+      "is written. A link there is followed; a FIFO or a device is written in",
+      "place; a regular file is replaced once the new one is complete, unless",
+      "it is read-only.",
       "",
       "Options:",
       "  --compat           write the layout that cclib, Open Babel, Jmol, ASE",
@@ -147,15 +154,17 @@ std::string usage_text() {
       "                     most other programs km/mol; a warning says when the",
       "                     values are too large for au",
       "  -o PATH, --output=PATH",
-      "                     write the output to the file PATH instead of beside",
-      "                     the input; also --output PATH",
+      "                     write the output to PATH instead of beside the",
+      "                     input (one Molden file only); - is standard output,",
+      "                     and the console lines then go to standard error;",
+      "                     also --output PATH",
       "  -h, --help         show this text and exit",
       "  -V, --version      show the version and exit",
-      "  --                 end of options: what follows is the file",
+      "  --                 end of options: what follows are files",
       "",
       "Warnings go to standard error and leave the status at 0.",
-      "Exit status: 0 done, 1 the conversion failed (no output file is left),",
-      "2 the command line is wrong.",
+      "Exit status: 0 every file written, 1 a conversion failed (no output file",
+      "is left for it), 2 the command line is wrong (nothing is done).",
   };
   std::string s;
   for (const char* l : lines) {

@@ -1,5 +1,4 @@
-// The command line: options anywhere, the Molden path as the first other
-// argument.
+// The command line: options anywhere, every other argument a Molden file.
 #pragma once
 
 #include "model/model.h"
@@ -11,9 +10,9 @@ struct cmdline {
   options opt;
   bool help = false;
   bool version = false;
-  std::string path;               // empty or all blanks: ask for it
-  std::string output;             // -o PATH: the output path as given; empty: beside the input
-  std::vector<std::string> extra; // the arguments after the path, which are not converted
+  std::vector<std::string> paths; // the Molden files in order, trailing blanks dropped; none: ask
+  std::string output;             // -o PATH: the output path as given ("-": standard output);
+                                  // empty: beside each input
   bool charge_mult = false;       // --charge or --multiplicity was given
   std::string error;              // set when the command line is wrong
 };

@@ -10,29 +10,36 @@ namespace {
 
 } // namespace
 
-sink console_sink() {
+sink console_sink(int stream) {
   sink s;
-  s.idest = 1;
-  s.name = "standard output";
+  s.to = dest::console;
+  s.stream = stream;
+  s.name = stream == 2 ? "standard error" : "standard output";
   return s;
+}
+
+bool put_sink(sink& s, std::string& why) {
+  bool ok = true;
+  if (s.to == dest::console)
+    ok = os_write_console(s.stream, s.ch.buf, why);
+  else if (s.to == dest::std_out)
+    ok = os_write_console(1, s.ch.buf, why);
+  else if (s.to == dest::file)
+    ok = os_write(s.os.h, s.ch.buf.data(), s.ch.buf.size(), why);
+  else if (s.to == dest::kept)
+    return true;
+  s.ch.buf.clear();
+  return ok;
 }
 
 void flush_sink(sink& s) {
   std::string why;
-  bool ok = true;
-  if (s.idest == 1)
-    ok = os_write_console(1, s.ch.buf, why);
-  else if (s.idest == 2)
-    ok = os_write(s.h, s.ch.buf.data(), s.ch.buf.size(), why);
-  else if (s.idest == 0)
-    return;
-  s.ch.buf.clear();
-  if (!ok)
+  if (!put_sink(s, why))
     fail_out(s.name, "write", why);
 }
 
 void drain(sink& s) {
-  if (s.idest != 2 || s.ch.buf.size() >= (1u << 20))
+  if (s.to == dest::console || s.to == dest::dropped || s.ch.buf.size() >= (1u << 20))
     flush_sink(s);
 }
 
@@ -43,40 +50,44 @@ void refuse_same_file(const std::string& path, const std::string& log_path) {
 }
 
 void create_output(sink& out, const std::string& log_path) {
-  out.name = log_path;
-  if (os_is_dir(log_path))
-    fail_out(log_path, "create", "Is a directory");
-  std::string why;
-  if (!os_create_temp(log_path, out.tmp, out.h, why)) {
-    out.tmp.clear();
-    fail_out(log_path, "create", why);
+  if (log_path == "-") {
+    out.to = dest::std_out;
+    out.name = "standard output";
+    return;
   }
-  out.idest = 2;
+  out.name = log_path;
+  std::string final, why;
+  switch (os_output_kind(log_path, final)) {
+  case os_kind::folder:
+    fail_out(log_path, "create", "Is a directory");
+  case os_kind::other:
+    fail_out(log_path, "write", "not a regular file, a FIFO or a character device");
+  case os_kind::read_only:
+    fail_out(log_path, "write", "the file is read-only");
+  case os_kind::stream:
+    if (!os_open_in_place(final, out.os, why))
+      fail_out(log_path, "write", why);
+    break;
+  case os_kind::none:
+  case os_kind::file:
+    if (!os_create_temp(final, out.os, why))
+      fail_out(log_path, "create", why);
+    break;
+  }
+  out.to = dest::file;
 }
 
 void finish_output(sink& out) {
   flush_sink(out);
   std::string why;
-  os_file h = out.h;
-  out.h = -1;
-  if (!os_close(h, why))
+  if (out.to == dest::file && !os_commit(out.os, why))
     fail_out(out.name, "write", why);
-  if (!os_replace(out.tmp, out.name, why))
-    fail_out(out.name, "write", why);
-  os_forget_temp();
-  out.tmp.clear();
-  out.idest = 0;
+  out.to = dest::kept;
 }
 
 void discard_output(sink& out) {
-  std::string why;
-  if (out.h != -1)
-    os_close(out.h, why);
-  out.h = -1;
-  if (!out.tmp.empty())
-    os_remove(out.tmp);
-  os_forget_temp();
-  out.tmp.clear();
-  out.idest = 0;
+  if (out.to == dest::file)
+    os_discard(out.os);
+  out.to = dest::kept;
   out.ch.buf.clear();
 }

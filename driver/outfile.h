@@ -1,40 +1,54 @@
-// Where the text of a channel goes: the console, the output file, nowhere
+// Where the text of a channel goes: the console, the output, nowhere
 // (fuzzing), or it stays in the channel (tests).
 //
-// The output file is written under a temporary name in its own folder and
-// renamed onto its path only when it is complete, so that a run that stops
-// early leaves no partial file and an earlier file of that name stays as it
-// was.
+// An output file is written under a temporary name in the folder of the
+// file it replaces and renamed onto it only when it is complete, so that a
+// run that stops early leaves no partial file and an earlier file of that
+// name stays as it was. A FIFO or a character device (a terminal,
+// /dev/null) is written in place: there is no earlier file to keep.
 #pragma once
 
 #include "gaussian_log/fields.h"
 #include "os/os.h"
 
-#include <cstdint>
 #include <string>
+
+enum class dest {
+  kept,    // stays in ch
+  console, // standard output or error (stream), written at every line end
+  std_out, // the output on standard output (-o -), written in large pieces
+  file,    // an output file (os), written in large pieces
+  dropped, // nowhere
+};
 
 struct sink {
   channel ch;
-  int32_t idest = 0; // 0: kept in ch, 1: standard output, 2: the output file, 3: dropped
-  os_file h = -1;    // the temporary file (idest 2)
-  std::string name;  // "standard output", or the output path
-  std::string tmp;   // the temporary file's path while it is written
+  dest to = dest::kept;
+  int stream = 1;   // dest::console: 1 standard output, 2 standard error
+  os_output os;     // dest::file
+  std::string name; // "standard output", "standard error", or the output path
 };
 
-// The console: standard output, written at every line end.
-sink console_sink();
-// Writes out what ch holds: the console at once, a file once it has grown
-// large. A failed write ends the run.
+// The console on stream 1 (standard output) or 2 (standard error).
+sink console_sink(int stream);
+// Writes out what ch holds, which is then empty; false with the system's
+// reason when that failed.
+bool put_sink(sink& s, std::string& why);
+// Writes out what ch holds: the console at once, an output once it has
+// grown large. A failed write ends the run.
 void drain(sink& s);
-// Writes out all that ch holds.
+// Writes out all that ch holds; a failed write ends the run.
 void flush_sink(sink& s);
 
 // Ends the run when log_path names the Molden file itself (through a link
 // or otherwise), before anything is written.
 void refuse_same_file(const std::string& path, const std::string& log_path);
-// Creates the temporary file for log_path; out then writes to it.
+// Makes out write to log_path ("-": standard output). A link is followed to
+// what it names; a regular file there (or none yet) gets a temporary file
+// beside it; a FIFO or character device is opened in place; anything else,
+// and an earlier file marked read-only, ends the run.
 void create_output(sink& out, const std::string& log_path);
-// Writes what is left, closes the file and renames it onto its path.
+// Writes what is left, flushes it to the disk and puts the file in place.
 void finish_output(sink& out);
-// After a failure: closes and removes the temporary file, if any.
+// After a failure: closes the output and removes the temporary file, if any.
 void discard_output(sink& out);

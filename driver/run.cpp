@@ -30,9 +30,11 @@ void say(sink& con, std::string_view text) {
 // is 32767 UTF-16 units, under 100 kB in UTF-8).
 const size_t maxtyped = 1 << 20;
 
-// One console line without its LF and without one CR before it; false at
-// the end of input with nothing read.
-bool read_typed_line(typed_input& in, std::string& line) {
+enum class typed { line, ended, too_long };
+
+// One console line without its LF and without one CR before it; ended at
+// the end of input with nothing read (or when the console cannot be read).
+typed read_typed_line(typed_input& in, std::string& line) {
   size_t scanned = 0; // bytes of pend known to hold no LF
   for (;;) {
     size_t lf = in.pend.find('\n', scanned);
@@ -43,15 +45,14 @@ bool read_typed_line(typed_input& in, std::string& line) {
     }
     scanned = in.pend.size();
     if (scanned > maxtyped)
-      fail("the typed line is longer than " + std::to_string(maxtyped) +
-           " bytes: not the path of a file");
+      return typed::too_long;
     char buf[65536];
     std::string why;
     long n = in.ended ? 0 : os_read_console(buf, sizeof buf, why);
     if (n <= 0) {
       in.ended = true;
       if (in.pend.empty())
-        return false;
+        return typed::ended;
       line.swap(in.pend);
       in.pend.clear();
       break;
@@ -60,7 +61,7 @@ bool read_typed_line(typed_input& in, std::string& line) {
   }
   if (!line.empty() && line.back() == '\r')
     line.pop_back();
-  return true;
+  return typed::line;
 }
 
 } // namespace
@@ -99,21 +100,34 @@ std::string output_path(const cmdline& cl, const std::string& path) {
   return cl.output.empty() ? output_name(os_stored_name(path)) : cl.output;
 }
 
-std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed) {
+std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed_path) {
   std::string path = trim_blanks(arg);
-  typed = path.empty();
-  if (!typed)
+  typed_path = path.empty();
+  if (!typed_path)
     return path;
   say(con, "Input path of Molden file, e.g. C:\\D4DJ.mol");
   std::string line;
   for (;;) {
-    if (!read_typed_line(in, line))
+    typed got = read_typed_line(in, line);
+    if (got == typed::too_long)
+      fail("the typed line is longer than " + std::to_string(maxtyped) +
+           " bytes: not the path of a file");
+    if (got == typed::ended)
       fail("end of input while waiting for the path of the Molden file");
     path = clean_typed_path(line);
     if (!path.empty() && os_is_file(path))
       return path;
     say(con, "Cannot find the file, input again!");
   }
+}
+
+void write_file_heading(sink& con, const std::string& path, bool first) {
+  if (first) {
+    say(con, "Converting " + path);
+    return;
+  }
+  write_fields(con.ch, "/, A", {" Converting " + path}); // an empty line between files
+  drain(con);
 }
 
 void open_input(molden_file& f, const std::string& path) {
@@ -213,7 +227,6 @@ void write_completion(sink& con, const std::string& log_path) {
   write_fields(
       con.ch, "/, A",
       {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
-  drain(con);
 }
 
 namespace {
@@ -230,12 +243,6 @@ std::string decimals4(double v) {
 std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
                                       const sink& out) {
   std::vector<std::string> w;
-  if (!cl.extra.empty()) {
-    std::string names;
-    for (const std::string& a : cl.extra)
-      names += (names.empty() ? "" : ", ") + quoted(a);
-    w.push_back("only the first file is converted; ignored: " + names);
-  }
   if (cl.charge_mult && !cl.opt.compat)
     w.push_back("--charge and --multiplicity set the charge line of the --compat layout; the "
                 "plain layout has none, so they were not used");
@@ -268,24 +275,22 @@ void write_warnings(const std::vector<std::string>& warnings) {
     write_report(text);
 }
 
+bool wait_at_end(const run_tally& t, bool own_console) {
+  if (t.nfailed > 0)
+    return own_console;
+  return t.typed || (own_console && (t.nwarned > 0 || t.nfiles > 1));
+}
+
 void wait_enter(sink& con, typed_input& in) {
-  say(con, "Press ENTER button to exit");
-  std::string line;
-  read_typed_line(in, line);
+  write_free(con.ch, "Press ENTER button to exit");
+  std::string why, line;
+  if (put_sink(con, why))
+    read_typed_line(in, line);
 }
 
-bool wait_after_success(bool typed, bool own_console, bool warned) {
-  return typed || (own_console && warned);
-}
-
-bool pause_after_failure(sink& con, typed_input& in, bool own_console) {
-  if (!own_console)
-    return false;
-  wait_enter(con, in);
-  return true;
-}
-
-void write_report(const std::string& msg) {
+void write_report(const std::string& msg, int stream) {
+  if (stream == 0)
+    return;
   std::string out;
   for (size_t beg = 0; beg <= msg.size();) {
     size_t end = msg.find('\n', beg);
@@ -296,5 +301,5 @@ void write_report(const std::string& msg) {
     beg = end + 1;
   }
   std::string why;
-  os_write_console(2, out, why);
+  os_write_console(stream, out, why);
 }

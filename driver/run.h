@@ -27,8 +27,11 @@ void write_banner(sink& con);
 // the input's name as the system stores it (os_stored_name).
 std::string output_path(const cmdline& cl, const std::string& path);
 // The Molden path: the argument, or asked for until an existing file is
-// named. typed tells which.
+// named (arg empty). typed tells which.
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed);
+// With several files, the line that names the one converted next, after an
+// empty line unless it is the first.
+void write_file_heading(sink& con, const std::string& path, bool first);
 // Opens the Molden file; a failure ends the run.
 void open_input(molden_file& f, const std::string& path);
 // The lines that open the output file.
@@ -44,30 +47,35 @@ void convert_geometry(molden_file& f, model& m, sink& out);
 void convert_vibrations(molden_file& f, model& m, sink& con, sink& out);
 // The frequency block and the trailer.
 void write_frequencies(const model& m, sink& out);
-// Where the output went.
+// Where the output went, put in con's channel.
 void write_completion(sink& con, const std::string& log_path);
 // The warnings of a run that succeeded, one line each without its line end:
-// arguments that were not converted, --charge or --multiplicity without
-// --compat, [INT] values too large for atomic units, fields written as
-// asterisks. path is the Molden file, out the finished output.
+// --charge or --multiplicity without --compat, [INT] values too large for
+// atomic units, fields written as asterisks. path is the Molden file, out
+// the finished output.
 std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
                                       const sink& out);
 // Writes them on standard error, each line ended by CR LF. They follow the
 // completion line, so that a failed run shows its report alone, and come
 // before the wait for ENTER, so that a console window shows them.
 void write_warnings(const std::vector<std::string>& warnings);
-// Waits for ENTER; the end of input does as well.
+// What the files of a run came to, for the wait at the end.
+struct run_tally {
+  int nfiles = 0;
+  int nfailed = 0;
+  int nwarned = 0;    // files written with warnings
+  bool typed = false; // the path was typed at the prompt
+};
+// Whether the program waits for ENTER before it ends: after a typed path,
+// so that the console shows the result; and when the program has a console
+// window of its own (started from a file manager, a drop or Send To:
+// own_console, from os_own_console), which closes as it ends, after a
+// failure, a warning or several files, so that they can be read first. A
+// clean conversion of one file there ends at once.
+bool wait_at_end(const run_tally& t, bool own_console);
+// Asks for ENTER and waits for one line; the end of input does as well. A
+// console that can no longer be written or read ends the wait.
 void wait_enter(sink& con, typed_input& in);
-// After a run that succeeded, whether to wait for ENTER: when the path was
-// typed at the prompt (the program was started with nothing to convert),
-// and when the program has a console window of its own (a file dropped on
-// it in Explorer: own_console, from os_own_console) and warned, so that the
-// warnings can be read before the window closes. Otherwise it ends at once.
-bool wait_after_success(bool typed, bool own_console, bool warned);
-// After a failed run, when the program has a console window of its own
-// (started from Explorer: own_console, from os_own_console), which closes
-// as it ends: asks for ENTER, so that the report can be read first, and
-// waits. Gives whether it asked.
-bool pause_after_failure(sink& con, typed_input& in, bool own_console);
-// The report of a failed run on standard error, each line ended by CR LF.
-void write_report(const std::string& msg);
+// The report of a failed run on stream (2: standard error, 1: standard
+// output, 0: nowhere), each line ended by CR LF.
+void write_report(const std::string& msg, int stream = 2);

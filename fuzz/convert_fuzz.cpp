@@ -13,8 +13,8 @@ namespace {
 
 bool run_once(const uint8_t* data, size_t size, const options& opt) {
   sink con, out;
-  con.idest = 3;
-  out.idest = 3;
+  con.to = dest::dropped;
+  out.to = dest::dropped;
   molden_file f;
   open_molden_mem(f, "fuzz.molden", reinterpret_cast<const char*>(data), size);
   model m;

@@ -12,6 +12,11 @@ namespace {
 
 bool isdig(char c) { return c >= '0' && c <= '9'; }
 
+// The written exponent stops growing here: far beyond the range of a
+// double, and far beyond any count of digits a token in memory can hold, so
+// that the sum of the two still says which way a value leaves the range.
+const long long maxexp = 1000000000000000LL;
+
 // The shape of a real value as scanned; ok is false when it has none of the
 // accepted forms.
 struct realform {
@@ -19,12 +24,13 @@ struct realform {
   bool neg = false;
   bool special = false; // NaN or an infinity, value already set
   double value = 0;
-  uint64_t mant = 0; // first significant digits
-  int nsig = 0;      // significant digits seen (leading zeros not counted)
-  int lead = 0;      // zeros after the point before the first significant digit
-  int nint = 0;      // significant digits before the point
-  int nfrac = 0;     // digits after the point
-  long exp = 0;      // the written exponent, saturated
+  uint64_t mant = 0;         // first significant digits
+  long long nsig = 0;        // significant digits seen (leading zeros not counted)
+  long long lead = 0;        // zeros after the point before the first significant digit
+  long long nint = 0;        // significant digits before the point
+  long long nfrac = 0;       // digits after the point
+  long long exp = 0;         // the written exponent, saturated at maxexp
+  size_t dig0 = 0, dig1 = 0; // the digits and the point, from the first digit to the last
 };
 
 realform scan_real(std::string_view s) {
@@ -40,8 +46,9 @@ realform scan_real(std::string_view s) {
                                                : (f.neg ? -inf : inf);
     return f;
   }
+  f.dig0 = i;
   int ndig = 0;
-  for (; i < s.size() && isdig(s[i]); ++i, ++ndig) {
+  for (; i < s.size() && isdig(s[i]); ++i, ndig = 1) {
     if (f.nsig == 0 && s[i] == '0')
       continue;
     if (f.nsig < 19)
@@ -50,7 +57,7 @@ realform scan_real(std::string_view s) {
     ++f.nint;
   }
   if (i < s.size() && s[i] == '.') {
-    for (++i; i < s.size() && isdig(s[i]); ++i, ++ndig) {
+    for (++i; i < s.size() && isdig(s[i]); ++i, ndig = 1) {
       ++f.nfrac;
       if (f.nsig == 0 && s[i] == '0') {
         ++f.lead;
@@ -61,6 +68,7 @@ realform scan_real(std::string_view s) {
       ++f.nsig;
     }
   }
+  f.dig1 = i;
   if (ndig == 0)
     return f;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
@@ -70,7 +78,7 @@ realform scan_real(std::string_view s) {
       eneg = s[i++] == '-';
     size_t start = i;
     for (; i < s.size() && isdig(s[i]); ++i)
-      if (f.exp < 1000000)
+      if (f.exp < maxexp)
         f.exp = f.exp * 10 + (s[i] - '0');
     if (i == start)
       return f;
@@ -81,23 +89,48 @@ realform scan_real(std::string_view s) {
   return f;
 }
 
-// The general route on a scanned form: from_chars on a copy without a "+"
-// and with the exponent letter made "e".
+// A double is decided by its first 768 significant digits and whether any
+// digit after them is not zero; 800 and one digit 1 for the rest keep the
+// value between the same two doubles and halfway points.
+const long long keepdigits = 800;
+
+// The general route on a scanned form of any length: the value written
+// again as 0.DIGITS e E, with the significant digits alone (at most
+// keepdigits and one), given to from_chars. E, the decimal exponent, is
+// exact for any number of digits, so values far outside the range of a
+// double become an infinity or zero without a conversion.
 double convert_general(std::string_view s, const realform& f) {
-  std::string t;
-  t.reserve(s.size());
-  for (char c : s) {
-    if (c == '+')
+  double inf = std::numeric_limits<double>::infinity();
+  if (f.nsig == 0)
+    return f.neg ? -0.0 : 0.0;
+  // 0.d1d2... times 10^e10
+  long long e10 = f.exp + (f.nint > 0 ? f.nint : -f.lead);
+  if (e10 > 400)
+    return f.neg ? -inf : inf;
+  if (e10 < -400)
+    return f.neg ? -0.0 : 0.0;
+  std::string t = f.neg ? "-0." : "0.";
+  long long kept = 0;
+  bool rest = false; // a digit after the kept ones is not zero
+  for (size_t i = f.dig0; i < f.dig1; ++i) {
+    char c = s[i];
+    if (c == '.' || (kept == 0 && c == '0'))
       continue;
-    t += (c == 'd' || c == 'D') ? 'e' : c;
+    if (kept < keepdigits) {
+      t += c;
+      ++kept;
+    } else if (c != '0') {
+      rest = true;
+      break;
+    }
   }
+  if (rest)
+    t += '1';
+  t += "e" + std::to_string(e10);
   double v = 0;
   auto res = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
-    // The decimal exponent of the first significant digit tells which way.
-    long mag = f.nint > 0 ? f.nint - 1 + f.exp : f.exp - f.lead - 1;
-    double inf = std::numeric_limits<double>::infinity();
-    v = mag > 0 ? inf : 0.0;
+    v = e10 > 0 ? inf : 0.0;
     if (f.neg)
       v = -v;
   }
@@ -134,7 +167,7 @@ bool parse_real(std::string_view tok, double& out) {
   }
   // Both the digits and the power of ten are exact doubles here, so one
   // correctly rounded multiplication or division gives the nearest double.
-  long e10 = f.exp - f.nfrac;
+  long long e10 = f.exp - f.nfrac;
   if (f.nsig <= 15 && e10 >= -22 && e10 <= 22) {
     double m = static_cast<double>(f.mant);
     double v = e10 < 0 ? m / p10[-e10] : m * p10[e10];

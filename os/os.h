@@ -48,17 +48,55 @@ bool os_same_file(const std::string& a, const std::string& b);
 // and closed with os_close_read.
 os_file os_open_read(const std::string& path, uint64_t& size, std::string& why);
 
-// Creates a new file named .quorel-XXXXXXXXXXXX.tmp in the folder of path,
-// never an existing one and never through a link. Until os_forget_temp, an
-// interrupt removes it before it ends the process.
-bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why);
+// An output being written: a new file under a temporary name in the folder
+// of the file it becomes (tmp set), or a FIFO or device written in place.
+struct os_output {
+  os_file h = no_file;   // the file written
+  os_file dir = no_file; // POSIX: the folder that holds tmp and final
+  std::string tmp;       // the temporary file (POSIX: its name in dir; Windows: its path)
+  std::string final;     // the path the output has, symbolic links followed
+};
+
+// What an output path names, its symbolic links followed.
+enum class os_kind {
+  none,      // nothing yet
+  file,      // a regular file, replaced in one step
+  read_only, // a regular file marked read-only, which is not replaced
+  stream,    // a FIFO or a character device (a terminal, /dev/null), written in place
+  folder,    // a folder
+  other,     // anything else (a socket, a block device)
+};
+// final is the name that the links at path lead to (path itself when it is
+// no link).
+os_kind os_output_kind(const std::string& path, std::string& final);
+
+// Creates a new file named .quorel-XXXXXXXXXXXX.tmp in the folder of final,
+// never an existing one and never through a link; the folder is held open,
+// so that a folder renamed during the run still gets the output. Until the
+// output is committed or discarded, an interrupt removes the file before it
+// ends the process.
+bool os_create_temp(const std::string& final, os_output& o, std::string& why);
+// Opens a FIFO or character device for writing, in place.
+bool os_open_in_place(const std::string& final, os_output& o, std::string& why);
 bool os_write(os_file h, const char* p, size_t n, std::string& why);
 bool os_close(os_file h, std::string& why);
-// Puts the file from in the place of to, in one step, replacing what was
-// there; from takes the permissions of the file it replaces.
-bool os_replace(const std::string& from, const std::string& to, std::string& why);
-void os_remove(const std::string& path);
-void os_forget_temp();
+// A temporary file: flushed to the disk, given the permission bits (less
+// setuid, setgid and sticky) and, where the program may, the owner of the
+// file it replaces, checked to be the file written, and renamed onto final
+// in one step. In place: closed. o is then empty.
+bool os_commit(os_output& o, std::string& why);
+// Closes the output and removes the temporary file; o is then empty.
+void os_discard(os_output& o);
+
+// A key that is the same for two paths exactly when they name the same
+// file: that of the file where it exists, else its folder's and its name.
+std::string os_place_id(const std::string& path);
+// True when standard output (stream 1) or error (stream 2) is the existing
+// file path.
+bool os_console_is(int stream, const std::string& path);
+// "out of memory" on standard error, without taking memory; a temporary
+// file is removed first.
+void os_out_of_memory();
 
 // Standard input: up to n bytes; 0 at the end of input, -1 on an error.
 long os_read_console(char* buf, size_t n, std::string& why);

@@ -423,15 +423,46 @@ bool os_seek(os_file h, uint64_t off, std::string& why) {
 
 void os_close_read(os_file h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
 
-bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::string& why) {
+os_kind os_output_kind(const std::string& path, std::string& final) {
+  final = path;
+  std::wstring w;
+  if (!sys_path(path, w))
+    return os_kind::none;
+  // Opened for no access: only its kind and attributes are read. A link
+  // (a reparse point) is followed to the file it names.
+  HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return os_kind::none;
+  DWORD type = GetFileType(h);
+  BY_HANDLE_FILE_INFORMATION info;
+  bool known = type == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info);
+  DWORD a = known ? GetFileAttributesW(w.c_str()) : 0;
+  if (known && a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    wchar_t buf[32768];
+    DWORD n = GetFinalPathNameByHandleW(h, buf, 32768, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n > 0 && n < 32768)
+      final = narrow(buf, n);
+  }
+  CloseHandle(h);
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE)
+    return os_kind::stream;
+  if (!known)
+    return os_kind::other;
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    return os_kind::folder;
+  return info.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? os_kind::read_only : os_kind::file;
+}
+
+bool os_create_temp(const std::string& final, os_output& o, std::string& why) {
   // The folder: up to the last \ or /, or the drive of a drive-relative
   // path ("C:water_fake.out": the current folder of drive C:).
-  size_t sep = path.find_last_of("\\/");
+  size_t sep = final.find_last_of("\\/");
   std::string dir;
   if (sep != std::string::npos)
-    dir = path.substr(0, sep + 1);
-  else if (path.size() >= 2 && path[1] == ':')
-    dir = path.substr(0, 2);
+    dir = final.substr(0, sep + 1);
+  else if (final.size() >= 2 && final[1] == ':')
+    dir = final.substr(0, 2);
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
   unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^
@@ -442,6 +473,7 @@ bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::
   HANDLE f = INVALID_HANDLE_VALUE;
   DWORD err = ERROR_FILE_EXISTS;
   std::wstring w;
+  std::string tmp;
   for (int attempt = 0; attempt < 100 && f == INVALID_HANDLE_VALUE; ++attempt) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     char name[40];
@@ -451,9 +483,10 @@ bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::
       err = ERROR_FILE_NOT_FOUND;
       break;
     }
-    // CREATE_NEW: never an existing file. FILE_SHARE_DELETE: the control
-    // handler can remove it while it is open.
-    f = CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+    // CREATE_NEW: never an existing file. DELETE: renamed through this
+    // handle at the end. FILE_SHARE_DELETE: the control handler can remove
+    // it while it is open.
+    f = CreateFileW(w.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (f == INVALID_HANDLE_VALUE) {
       err = GetLastError();
@@ -475,7 +508,31 @@ bool os_create_temp(const std::string& path, std::string& tmp, os_file& h, std::
       why = "the folder cannot be written (" + why + "); -o PATH writes the output elsewhere";
     return false;
   }
-  h = reinterpret_cast<os_file>(f);
+  o.h = reinterpret_cast<os_file>(f);
+  o.tmp = tmp;
+  o.final = final;
+  return true;
+}
+
+bool os_open_in_place(const std::string& final, os_output& o, std::string& why) {
+  std::wstring w;
+  if (!sys_path(final, w)) {
+    why = reason(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  HANDLE f = CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) {
+    why = reason(GetLastError());
+    return false;
+  }
+  if (GetFileType(f) == FILE_TYPE_DISK) {
+    CloseHandle(f);
+    why = "it changed while it was opened";
+    return false;
+  }
+  o.h = reinterpret_cast<os_file>(f);
+  o.final = final;
   return true;
 }
 
@@ -499,17 +556,11 @@ bool os_write(os_file h, const char* p, size_t n, std::string& why) {
 }
 
 bool os_close(os_file h, std::string& why) {
-  HANDLE f = reinterpret_cast<HANDLE>(h);
-  // The data on the disk before the rename makes it the output's.
-  bool ok = FlushFileBuffers(f) != 0;
-  DWORD err = ok ? 0 : GetLastError();
-  if (!CloseHandle(f) && ok) {
-    ok = false;
-    err = GetLastError();
+  if (!CloseHandle(reinterpret_cast<HANDLE>(h))) {
+    why = reason(GetLastError());
+    return false;
   }
-  if (!ok)
-    why = reason(err);
-  return ok;
+  return true;
 }
 
 namespace {
@@ -528,42 +579,127 @@ bool held_open(const std::wstring& w) {
   return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-} // namespace
-
-bool os_replace(const std::string& from, const std::string& to, std::string& why) {
-  std::wstring wf, wt;
-  if (!sys_path(from, wf) || !sys_path(to, wt)) {
-    why = reason(ERROR_FILE_NOT_FOUND);
-    return false;
-  }
-  // A read-only earlier file is refused, not replaced (Windows refuses
-  // the rename, Wine would go ahead: asked here, it is the same on both).
-  DWORD a = GetFileAttributesW(wt.c_str());
-  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
-      !(a & FILE_ATTRIBUTE_DIRECTORY)) {
-    why = "the file is read-only";
-    return false;
-  }
-  // One step: the earlier file, if any, stays whole until the new one
-  // takes its name. The new file has the permissions that the folder
-  // gives new files.
-  if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  DWORD err = GetLastError();
-  std::string dev = device_name(wt);
-  if (err == ERROR_ACCESS_DENIED && held_open(wt))
+// The reason a rename onto to failed with err: a file held open by another
+// program, or the system's.
+std::string rename_reason(const std::wstring& to, DWORD err) {
+  if (err == ERROR_ACCESS_DENIED && held_open(to))
     err = ERROR_SHARING_VIOLATION;
-  why = dev.empty() ? reason(err) : device_reason(dev);
+  return reason(err);
+}
+
+// The temporary file, open as f, renamed onto to through its handle in one
+// step, replacing what was there.
+bool rename_by_handle(HANDLE f, const std::wstring& to, std::string& why) {
+  std::vector<char> buf(sizeof(FILE_RENAME_INFO) + (to.size() + 1) * sizeof(wchar_t));
+  FILE_RENAME_INFO* ri = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
+  ri->ReplaceIfExists = TRUE;
+  ri->RootDirectory = nullptr;
+  ri->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(ri->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
+  if (SetFileInformationByHandle(f, FileRenameInfo, ri, static_cast<DWORD>(buf.size())))
+    return true;
+  why = rename_reason(to, GetLastError());
   return false;
 }
 
-void os_remove(const std::string& path) {
-  std::wstring w;
-  if (sys_path(path, w))
-    DeleteFileW(w.c_str());
+} // namespace
+
+bool os_commit(os_output& o, std::string& why) {
+  HANDLE f = reinterpret_cast<HANDLE>(o.h);
+  bool ok = true;
+  if (!o.tmp.empty()) {
+    std::wstring wt;
+    if (!sys_path(o.final, wt)) {
+      why = reason(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    // On the disk before it takes the name: after a power cut the name
+    // holds the earlier file or the whole new one, never a short one.
+    if (!FlushFileBuffers(f)) {
+      why = reason(GetLastError());
+      return false;
+    }
+    // A read-only earlier file is refused, not replaced (marked so since
+    // the run began; Windows refuses the rename, Wine would go ahead).
+    DWORD a = GetFileAttributesW(wt.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) &&
+        !(a & FILE_ATTRIBUTE_DIRECTORY)) {
+      why = "the file is read-only";
+      return false;
+    }
+    // The new file has the permissions that the folder gives new files.
+    AcquireSRWLockExclusive(&tmplock);
+    ok = rename_by_handle(f, wt, why);
+    if (ok) {
+      std::free(tmpname);
+      tmpname = nullptr;
+      o.tmp.clear();
+    }
+    ReleaseSRWLockExclusive(&tmplock);
+    if (!ok)
+      return false;
+  }
+  o.h = no_file;
+  if (!CloseHandle(f)) {
+    why = reason(GetLastError());
+    return false;
+  }
+  o.final.clear();
+  return true;
 }
 
-void os_forget_temp() { set_tmpname(std::wstring()); }
+void os_discard(os_output& o) {
+  if (o.h != no_file)
+    CloseHandle(reinterpret_cast<HANDLE>(o.h));
+  std::wstring w;
+  if (!o.tmp.empty() && sys_path(o.tmp, w))
+    DeleteFileW(w.c_str());
+  set_tmpname(std::wstring());
+  o = os_output();
+}
+
+std::string os_place_id(const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION info;
+  auto id = [](const BY_HANDLE_FILE_INFORMATION& i) {
+    return std::to_string(i.dwVolumeSerialNumber) + ":" + std::to_string(i.nFileIndexHigh) + ":" +
+           std::to_string(i.nFileIndexLow);
+  };
+  if (file_info(path, info))
+    return "f" + id(info);
+  // Names are the same in any case: compared in capitals.
+  size_t sep = path.find_last_of("\\/");
+  std::string dir = sep == std::string::npos ? "." : path.substr(0, sep + 1);
+  std::wstring name;
+  widen(sep == std::string::npos ? path : path.substr(sep + 1), name);
+  if (!name.empty())
+    CharUpperBuffW(&name[0], static_cast<DWORD>(name.size()));
+  std::string upper = narrow(name.data(), name.size());
+  if (file_info(dir, info))
+    return "d" + id(info) + "\\" + upper;
+  return "p" + dir + upper;
+}
+
+bool os_console_is(int stream, const std::string& path) {
+  HANDLE h = std_handle(stream == 2 ? 2 : 1);
+  BY_HANDLE_FILE_INFORMATION ic, ip;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(h, &ic) && file_info(path, ip) &&
+         ic.dwVolumeSerialNumber == ip.dwVolumeSerialNumber &&
+         ic.nFileIndexHigh == ip.nFileIndexHigh && ic.nFileIndexLow == ip.nFileIndexLow;
+}
+
+void os_out_of_memory() {
+  // Not waited for: memory may run out while this thread holds the lock.
+  if (TryAcquireSRWLockExclusive(&tmplock)) {
+    if (tmpname)
+      DeleteFileW(tmpname);
+    ReleaseSRWLockExclusive(&tmplock);
+  }
+  HANDLE h = std_handle(2);
+  DWORD k = 0;
+  if (h != nullptr && h != INVALID_HANDLE_VALUE)
+    WriteFile(h, "out of memory\r\n", 15, &k, nullptr);
+}
 
 namespace {
 

@@ -503,65 +503,60 @@ TEST(Options, CommandLines) {
     bool ok;
     bool compat, int_kmmol;
     bool help, version;
-    const char* path;
+    std::vector<std::string> paths;
     const char* output;
-    std::vector<std::string> extra;
   } cases[] = {
-      {{"q"}, true, false, false, false, false, "", "", {}},
+      {{"q"}, true, false, false, false, false, {}, ""},
       {{"q", "a.molden", "b.molden", "c"},
        true,
-       0,
-       0,
        false,
        false,
-       "a.molden",
-       "",
-       {"b.molden", "c"}},
-      {{"q", "--compat", "a"}, true, true, false, false, false, "a", "", {}},
-      {{"q", "a", "--compat"}, true, true, false, false, false, "a", "", {}},
+       false,
+       false,
+       {"a.molden", "b.molden", "c"},
+       ""},
+      {{"q", "a.molden", "--compat", "b "}, true, true, false, false, false, {"a.molden", "b"}, ""},
+      {{"q", "  ", "a"}, true, false, false, false, false, {"a"}, ""},
+      {{"q", "--compat", "a"}, true, true, false, false, false, {"a"}, ""},
+      {{"q", "a", "--compat"}, true, true, false, false, false, {"a"}, ""},
       {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"},
        true,
        false,
        false,
        false,
        false,
-       "a",
-       "",
-       {}},
-      {{"q", "--int-unit", "km/mol"}, true, false, true, false, false, "", "", {}},
-      {{"q", "--int-unit=KM/MOL"}, true, false, true, false, false, "", "", {}},
-      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"},
-       true,
-       false,
-       false,
-       false,
-       false,
-       "",
-       "",
-       {}},
-      {{"q", "--", "--compat"}, true, false, false, false, false, "--compat", "", {}},
-      {{"q", "--", "a", "-h"}, true, false, false, false, false, "a", "", {"-h"}},
-      {{"q", "--version", "--help"}, true, false, false, true, true, "", "", {}},
-      {{"q", "-V", "-h"}, true, false, false, true, true, "", "", {}},
-      {{"q", "-", "x"}, true, false, false, false, false, "-", "", {"x"}},
-      {{"q", "-o", "out/w.log", "a"}, true, false, false, false, false, "a", "out/w.log", {}},
-      {{"q", "a", "--output=w.log"}, true, false, false, false, false, "a", "w.log", {}},
+       {"a"},
+       ""},
+      {{"q", "--int-unit", "km/mol"}, true, false, true, false, false, {}, ""},
+      {{"q", "--int-unit=KM/MOL"}, true, false, true, false, false, {}, ""},
+      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"}, true, false, false, false, false, {}, ""},
+      {{"q", "--", "--compat"}, true, false, false, false, false, {"--compat"}, ""},
+      {{"q", "--", "a", "-h"}, true, false, false, false, false, {"a", "-h"}, ""},
+      {{"q", "--version", "--help"}, true, false, false, true, true, {}, ""},
+      {{"q", "-V", "-h"}, true, false, false, true, true, {}, ""},
+      {{"q", "-", "x"}, true, false, false, false, false, {"-", "x"}, ""},
+      {{"q", "-o", "out/w.log", "a"}, true, false, false, false, false, {"a"}, "out/w.log"},
+      {{"q", "a", "--output=w.log"}, true, false, false, false, false, {"a"}, "w.log"},
       {{"q", "--output", "-w.log", "-o", "v.log", "a"},
        true,
        false,
        false,
        false,
        false,
-       "a",
-       "v.log",
-       {}},
-      {{"q", "-x"}, false, false, false, false, false, "", "", {}},
-      {{"q", "-hV"}, false, false, false, false, false, "", "", {}},
-      {{"q", "a", "-o"}, false, false, false, false, false, "", "", {}},
-      {{"q", "--output=", "a"}, false, false, false, false, false, "", "", {}},
-      {{"q", "--int-unit"}, false, false, false, false, false, "", "", {}},
-      {{"q", "--int-unit=kcal/mol"}, false, false, false, false, false, "", "", {}},
-      {{"q", "--compat=1"}, false, false, false, false, false, "", "", {}},
+       {"a"},
+       "v.log"},
+      {{"q", "-o", "-", "a"}, true, false, false, false, false, {"a"}, "-"},
+      {{"q", "--output=-", "a", " "}, true, false, false, false, false, {"a"}, "-"},
+      {{"q", "-o", "w.log"}, true, false, false, false, false, {}, "w.log"},
+      {{"q", "-o", "w.log", "a", "b"}, false, false, false, false, false, {}, ""},
+      {{"q", "a", "b", "--output=-"}, false, false, false, false, false, {}, ""},
+      {{"q", "-x"}, false, false, false, false, false, {}, ""},
+      {{"q", "-hV"}, false, false, false, false, false, {}, ""},
+      {{"q", "a", "-o"}, false, false, false, false, false, {}, ""},
+      {{"q", "--output=", "a"}, false, false, false, false, false, {}, ""},
+      {{"q", "--int-unit"}, false, false, false, false, false, {}, ""},
+      {{"q", "--int-unit=kcal/mol"}, false, false, false, false, false, {}, ""},
+      {{"q", "--compat=1"}, false, false, false, false, false, {}, ""},
   };
   for (const auto& c : cases) {
     cmdline cl;
@@ -578,9 +573,8 @@ TEST(Options, CommandLines) {
     EXPECT_EQ(cl.opt.int_kmmol, c.int_kmmol) << what;
     EXPECT_EQ(cl.help, c.help) << what;
     EXPECT_EQ(cl.version, c.version) << what;
-    EXPECT_EQ(cl.path, c.path) << what;
+    EXPECT_EQ(cl.paths, c.paths) << what;
     EXPECT_EQ(cl.output, c.output) << what;
-    EXPECT_EQ(cl.extra, c.extra) << what;
   }
   std::string usage = usage_text();
   for (const char* opt : {"--compat", "--int-unit", "--help", "-h,", "--version", "-V,", "-o PATH,",
@@ -635,9 +629,8 @@ TEST(Options, HpmodesChargeAndMultiplicity) {
   }
 }
 
-// The warnings of a run, one line each, in this order: ignored arguments,
-// --charge or --multiplicity without --compat, the intensity unit, fields
-// of asterisks.
+// The warnings of a run, one line each, in this order: --charge or
+// --multiplicity without --compat, the intensity unit, fields of asterisks.
 TEST(Warnings, Texts) {
   cmdline cl;
   model m;
@@ -652,13 +645,10 @@ TEST(Warnings, Texts) {
                                      "as asterisks in w_fake.out, on line 30; readers of Gaussian "
                                      "output may stop there"});
 
-  cl.extra = {"b.molden", "--x", std::string(70, 'c')};
   m.irmax = 0.1262795; // 4 decimals, as in the output
   m.opt.int_kmmol = true;
   out.ch.nover = 12;
   std::vector<std::string> want = {
-      "quorel: warning: only the first file is converted; ignored: 'b.molden', '--x', '" +
-          std::string(70, 'c') + "'",
       "quorel: warning: 12 values too wide for their fields were written as asterisks in "
       "w_fake.out, the first on line 30; readers of Gaussian output may stop there"};
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
@@ -667,14 +657,14 @@ TEST(Warnings, Texts) {
   cl.opt.compat = true;
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want); // used by --compat
   cl.opt.compat = false;
-  want.insert(want.begin() + 1,
+  want.insert(want.begin(),
               "quorel: warning: --charge and --multiplicity set the charge line of the --compat "
               "layout; the plain layout has none, so they were not used");
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 
   m.irmax = 82.72;
   m.opt.int_kmmol = false;
-  want.insert(want.begin() + 2,
+  want.insert(want.begin() + 1,
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
               "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
               "km/mol, convert it again with --int-unit=km/mol");

@@ -1,52 +1,52 @@
-// The wait after a failed run, for either answer of the own-console check
-// (and when a run that succeeded waits):
-// with a console window of its own the program asks for ENTER and takes one
-// line; otherwise (a shell's console, a pipe) it writes and reads nothing.
+// The wait for ENTER at the end of a run: when it comes, and what it takes.
+// With a console window of its own the program waits after a failure, a
+// warning or several files (a drop whose window would close on them); after
+// a typed path it waits in any case; otherwise (a shell's console, a pipe)
+// it writes and reads nothing.
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(PauseAfterFailure, OwnConsoleAsksForEnterAndTakesOneLine) {
+TEST(WaitAtEnd, WhenItComes) {
+  const struct {
+    int nfiles, nfailed, nwarned;
+    bool typed, own_console, wait;
+  } cases[] = {
+      {1, 0, 0, false, false, false}, {1, 0, 0, false, true, false}, {1, 1, 0, false, false, false},
+      {1, 1, 0, false, true, true},   {1, 0, 0, true, false, true},  {1, 1, 0, true, false, false},
+      {1, 1, 0, true, true, true},    {3, 1, 0, false, true, true},  {3, 0, 0, false, true, true},
+      {3, 2, 1, false, false, false}, {1, 0, 1, false, true, true},  {1, 0, 1, false, false, false},
+      {3, 0, 0, false, false, false}, {2, 0, 1, false, true, true},  {1, 0, 1, true, false, true},
+  };
+  for (const auto& c : cases) {
+    run_tally t;
+    t.nfiles = c.nfiles;
+    t.nfailed = c.nfailed;
+    t.nwarned = c.nwarned;
+    t.typed = c.typed;
+    EXPECT_EQ(wait_at_end(t, c.own_console), c.wait)
+        << c.nfiles << " files, " << c.nfailed << " failed, " << c.nwarned << " warned, typed "
+        << c.typed << ", own console " << c.own_console;
+  }
+}
+
+TEST(WaitEnter, AsksForEnterAndTakesOneLine) {
   sink con; // kept in its channel
   typed_input in;
   in.pend = "\r\nnot taken\n";
-  EXPECT_TRUE(pause_after_failure(con, in, true));
+  wait_enter(con, in);
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
   EXPECT_EQ(in.pend, "not taken\n");
 }
 
-TEST(PauseAfterFailure, OwnConsoleAtTheEndOfInputDoesNotHang) {
+TEST(WaitEnter, AtTheEndOfInputDoesNotHang) {
   sink con;
   typed_input in;
   in.ended = true; // the end of input came at the prompt
-  EXPECT_TRUE(pause_after_failure(con, in, true));
+  wait_enter(con, in);
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
-}
-
-TEST(PauseAfterFailure, SharedConsoleNeitherAsksNorReads) {
-  sink con;
-  typed_input in;
-  in.pend = "\r\nnot taken\n";
-  EXPECT_FALSE(pause_after_failure(con, in, false));
-  EXPECT_EQ(con.ch.buf, "");
-  EXPECT_EQ(in.pend, "\r\nnot taken\n");
-}
-
-// After a success: a typed path waits; a drop (a console of its own) waits
-// only when there were warnings; a shell's console never.
-TEST(WaitAfterSuccess, TypedOrWarnedOnItsOwnConsole) {
-  const struct {
-    bool typed, own_console, warned, wait;
-  } cases[] = {
-      {true, false, false, true},   {true, true, false, true},   {true, false, true, true},
-      {false, true, true, true},    {false, true, false, false}, {false, false, true, false},
-      {false, false, false, false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(wait_after_success(c.typed, c.own_console, c.warned), c.wait)
-        << c.typed << c.own_console << c.warned;
 }
 
 } // namespace

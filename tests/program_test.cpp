@@ -2,9 +2,13 @@
 // inflated counts, the permissions of the output, long paths.
 #include "runprog.h"
 
+#include "driver/program.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,14 +35,18 @@ TEST(Program, InflatedCountsEndInAReportWithinMemory) {
   remove_tree(dir);
 }
 
+// The new output takes the permission bits of the file it replaces, less
+// setuid, setgid and sticky; a new one gets 0666 less the umask. An earlier
+// file that its owner may not write is read-only: refused, kept as it was.
 TEST(Program, OutputKeepsTheModeOfTheFileItReplaces) {
   const struct {
     int earlier; // the mode of the earlier output, -1: none
     mode_t mask;
-    unsigned want;
+    unsigned want; // 0: refused
   } cases[] = {
-      {0600, 022, 0600}, {0444, 022, 0444}, {0640, 000, 0640},
-      {-1, 022, 0644},   {-1, 000, 0666},   {-1, 077, 0600},
+      {0600, 022, 0600},  {0640, 000, 0640}, {0664, 077, 0664},  {-1, 022, 0644},
+      {-1, 000, 0666},    {-1, 077, 0600},   {04755, 022, 0755}, {06775, 022, 0775},
+      {01666, 022, 0666}, {0444, 022, 0},    {0400, 022, 0},     {0464, 022, 0},
   };
   for (const auto& c : cases) {
     std::string dir = make_temp_dir();
@@ -52,11 +60,20 @@ TEST(Program, OutputKeepsTheModeOfTheFileItReplaces) {
     o.cwd = dir;
     progrun r = run_quorel({"co2.molden"}, o);
     umask(old);
-    EXPECT_EQ(r.status, 0) << r.err;
+    std::string what = "earlier " + std::to_string(c.earlier) + " umask " + std::to_string(c.mask);
     struct stat st;
     ASSERT_EQ(stat((dir + "/co2_fake.out").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, c.want) << "earlier " << c.earlier << " umask " << c.mask;
-    EXPECT_NE(read_file(dir + "/co2_fake.out"), "old");
+    if (c.want == 0) {
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_EQ(r.err, "cannot write 'co2_fake.out': the file is read-only\r\n") << what;
+      EXPECT_EQ(read_file(dir + "/co2_fake.out"), "old") << what;
+      EXPECT_EQ(st.st_mode & 07777, static_cast<unsigned>(c.earlier)) << what;
+    } else {
+      EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+      EXPECT_EQ(st.st_mode & 07777, c.want) << what;
+      EXPECT_NE(read_file(dir + "/co2_fake.out"), "old") << what;
+    }
+    EXPECT_EQ(list_dir(dir).size(), 2u) << what;
     remove_tree(dir);
   }
 }
@@ -120,6 +137,44 @@ TEST(Program, OutputOptionWritesInTheFolderOfItsPath) {
     EXPECT_EQ(read_file(in + "/co2.molden"), co2);
     EXPECT_EQ(list_dir(in), (std::vector<std::string>{"co2.molden", "co2_fake.out"}));
   }
+  remove_tree(dir);
+}
+
+// The whole program called again and again in one process, as the browser
+// build does: each call starts afresh, whatever the one before did.
+TEST(Program, RunsAgainInOneProcess) {
+  std::string dir = make_temp_dir();
+  write_file(dir + "/co2.molden", co2);
+  write_file(dir + "/bad.molden", co2.substr(0, co2.find("[FR-NORM-COORD]") + 30));
+  int saved1 = dup(1), saved2 = dup(2);
+  int out = open((dir + "/console").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(out, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  int s1 = quorel_run({dir + "/co2.molden"});
+  std::string first = read_file(dir + "/co2_fake.out");
+  int s2 = quorel_run({dir + "/bad.molden"});
+  int s3 = quorel_run({dir + "/co2.molden", "-o", dir + "/again.out"});
+  int s4 = quorel_run({dir + "/co2.molden", dir + "/co2.molden"});
+  int s5 = quorel_run({"--int-unit"});
+  int s6 = quorel_run({dir + "/bad.molden", dir + "/co2.molden"});
+  dup2(saved1, 1);
+  dup2(saved2, 2);
+  close(saved1);
+  close(saved2);
+  close(out);
+  EXPECT_EQ(s1, 0);
+  EXPECT_EQ(s2, 1);
+  EXPECT_EQ(s3, 0);
+  EXPECT_EQ(s4, 1);
+  EXPECT_EQ(s5, 2);
+  EXPECT_EQ(s6, 1);
+  EXPECT_EQ(read_file(dir + "/again.out"), first);
+  EXPECT_EQ(read_file(dir + "/co2_fake.out"), first);
+  std::string console = read_file(dir + "/console");
+  EXPECT_NE(console.find("would both be written to"), std::string::npos) << console;
+  EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"again.out", "bad.molden", "co2.molden",
+                                                     "co2_fake.out", "console"}));
   remove_tree(dir);
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -362,6 +364,42 @@ TEST(Numbers, Reals) {
   ASSERT_TRUE(parse_real("-0.0", v));
   EXPECT_TRUE(std::signbit(v) && v == 0);
   ASSERT_TRUE(parse_real("-1e-400", v));
+  EXPECT_TRUE(std::signbit(v) && v == 0);
+}
+
+// Mantissas and exponents of any length give the correctly rounded value:
+// far beyond the range of a double an infinity or zero, by the true
+// magnitude and not by a saturated exponent; digits after the 800th still
+// decide a tie.
+TEST(ParseReal, NumbersOfAnyLength) {
+  const std::string zeros(1000000, '0');
+  const std::string half = "1.00000000000000011102230246251565404236316680908203125"; // 1 + 2^-53
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    std::string tok;
+    double v;
+  } cases[] = {
+      {"0." + zeros + "1e10000000", inf}, // 10^9000000
+      {"-0." + zeros + "1e10000000", -inf},
+      {"1" + zeros + "e-10000000", 0.0},    // 10^-9000000
+      {"0." + zeros + "123e1000001", 1.23}, // back in range
+      {"1" + zeros + "e-1000000", 1.0},
+      {"1." + zeros + "1", 1.0},
+      {half, 1.0},                              // a tie: to even
+      {half + zeros + "1", 1.0000000000000002}, // just above the tie
+      {half.substr(0, half.size() - 1) + "4" + std::string(900, '9'), 1.0},
+      {"1e1" + zeros, inf}, // an exponent of a million digits
+      {"1e-1" + zeros, 0.0},
+      {"1e" + zeros + "1", 10.0}, // leading zeros of the exponent
+      {"0.0e1" + zeros, 0.0},
+  };
+  for (const auto& c : cases) {
+    double v = -7;
+    ASSERT_TRUE(parse_real(c.tok, v)) << c.tok.size() << " bytes";
+    EXPECT_EQ(v, c.v) << c.tok.substr(0, 40) << "... (" << c.tok.size() << " bytes)";
+  }
+  double v = 0;
+  ASSERT_TRUE(parse_real("-1" + zeros + "e-10000000", v));
   EXPECT_TRUE(std::signbit(v) && v == 0);
 }
 

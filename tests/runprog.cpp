@@ -126,6 +126,7 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
 child start_quorel(const std::vector<std::string>& args, const childopts& o) {
   exec_args ea(args);
   const std::string outpath = o.logdir + "/stdout", errpath = o.logdir + "/stderr";
+  const int flags = O_WRONLY | O_CREAT | (o.append_logs ? O_APPEND : O_TRUNC);
   child c;
   int p[2] = {-1, -1};
   if (o.stdout_pipe && pipe(p) != 0)
@@ -133,8 +134,8 @@ child start_quorel(const std::vector<std::string>& args, const childopts& o) {
   c.pid = fork();
   if (c.pid == 0) {
     int in = open(o.stdin_path.c_str(), O_RDONLY);
-    int out = o.stdout_pipe ? p[1] : open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = o.stdout_pipe ? p[1] : open(outpath.c_str(), flags, 0644);
+    int err = open(errpath.c_str(), flags, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(o.cwd.c_str()) != 0)
       _exit(127);

@@ -35,6 +35,7 @@ struct childopts {
   bool stdout_pipe = false; // stdout to a pipe (outfd) instead of logdir/stdout
   long as_bytes = -1;       // RLIMIT_AS (-1: none)
   std::vector<int> ignored; // signals the child starts with ignored
+  bool append_logs = false; // logdir/stdout and stderr appended to, not emptied first
 };
 
 child start_quorel(const std::vector<std::string>& args, const childopts& o);

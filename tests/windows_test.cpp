@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -130,14 +129,12 @@ TEST(Separators, TemporaryFileInTheOutputsFolder) {
       {"x_fake.out", ".quorel-", d.path},
   };
   for (const tcase& c : cases) {
-    std::string tmp, why;
-    os_file h = -1;
-    ASSERT_TRUE(os_create_temp(c.log, tmp, h, why)) << c.log << ": " << why;
-    EXPECT_EQ(tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << tmp;
+    std::string why;
+    os_output out;
+    ASSERT_TRUE(os_create_temp(c.log, out, why)) << c.log << ": " << why;
+    EXPECT_EQ(out.tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << out.tmp;
     EXPECT_TRUE(has_tmp(c.folder)) << c.log;
-    EXPECT_TRUE(os_close(h, why)) << why;
-    os_remove(tmp);
-    os_forget_temp();
+    os_discard(out);
     EXPECT_FALSE(has_tmp(c.folder)) << c.log;
   }
   SetCurrentDirectoryW(old);
@@ -244,27 +241,6 @@ TEST(Outputs, UnwritableFolderNamesOption) {
   EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
 }
 
-// An output named as a device: the report says so, nothing is left.
-TEST(Outputs, DeviceNamesAreNotFiles) {
-  tempdir d;
-  write_file(d.path + "\\t.molden", co2);
-  progopts o;
-  o.cwd = d.path;
-  for (const char* name : {"aux.out", "con", "LPT1.txt"}) {
-    progrun r = run_quorel({"t.molden", "-o", name}, o);
-    std::string dev = name;
-    dev = dev.substr(0, dev.find('.'));
-    for (char& c : dev)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    EXPECT_EQ(r.status, 1) << name;
-    EXPECT_EQ(r.err, "cannot write '" + std::string(name) + "': " + dev +
-                         " is the name of a device on Windows, in every folder and with any "
-                         "extension, not of a file\r\n")
-        << name;
-    EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"}) << name;
-  }
-}
-
 // "/?" asks for the usage, as "--help" does; after "--" it is a file name.
 TEST(Options, SlashQuestionMarkIsHelp) {
   progrun help = run_quorel({"--help"});
@@ -313,6 +289,29 @@ TEST(Paths, TrailingDotsAndBlanks) {
     EXPECT_EQ(list_dir(d.path), (std::vector<std::string>{"co2.molden", "co2_fake.out"})) << arg;
     remove_tree(d.path + "\\co2_fake.out");
   }
+}
+
+// An output name that is a device is written in place: nothing appears in
+// the folder, no temporary file either. -o - writes the output on standard
+// output.
+TEST(Targets, DeviceWrittenInPlaceAndStandardOutput) {
+  tempdir d;
+  write_file(d.path + "\\t.molden", co2);
+  for (const char* dev : {"NUL", "nul"}) {
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({"t.molden", "-o", dev}, o);
+    EXPECT_EQ(r.status, 0) << dev << ": " << r.err;
+    EXPECT_TRUE(ends_with(r.out, written_line(dev))) << r.out;
+    EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"}) << dev;
+  }
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"-o", "-", "t.molden"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, co2_out);
+  EXPECT_TRUE(ends_with(r.err, written_line("standard output"))) << r.err;
+  EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
 }
 
 // An earlier output held open by another program (a viewer or an editor,

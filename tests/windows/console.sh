@@ -10,7 +10,8 @@
 #    Explorer) asks for ENTER and waits for it;
 #  - a failed run under cmd, which shares the console, does not;
 #  - a drop (a file as argument, alone on the console) that warns shows the
-#    warning and waits for ENTER; a drop without warnings ends at once.
+#    warning and waits for ENTER; a drop without warnings ends at once; a
+#    drop of two files waits.
 set -uo pipefail
 winerun=$1 prefix=$2 exe=$3 src=$4 work=$5
 command -v script >/dev/null || { echo "SKIP: no script (util-linux) for a pseudo-terminal"; exit 0; }
@@ -115,4 +116,17 @@ cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_f
 check "drop without warnings: the output is the Linux program's" $?
 ! grep -qF "Press ENTER" <<<"$out" && ! grep -qF "warning" <<<"$out"
 check "drop without warnings: no warning, no question" $?
+# 6. A drop of two good files: both converted, and the window waits for
+# ENTER, so that the lines of each can be read.
+rm -f cp2k_fake.out co2_fake.out
+cp "$src/examples/co2.molden" co2.molden
+out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe" cp2k.mol co2.molden)
+status=$?
+ended=$(date +%s.%N)
+check "drop of two files: status 0 (got $status)" $(( status != 0 ))
+cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_fake.out" &&
+  cmp -s co2_fake.out "$src/tests/cases/co2_example/out/co2_fake.out"
+check "drop of two files: both outputs are the Linux program's" $?
+[ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+check "drop of two files: waits for ENTER (ended after it was typed)" $?
 exit $fail

@@ -1,14 +1,33 @@
 # What `cmake --install` puts under the prefix, and the packages that CPack
 # makes of it: a .deb (bin/, share/man/man1/, share/doc/quorel/) and, in a
-# Windows build, a zip with quorel.exe, README.md and LICENSE side by side.
+# Windows build, a zip and an installer (windows/NSIS.template.in) with
+# quorel.exe, README.txt and LICENSE.txt side by side.
 include(GNUInstallDirs)
 
 # The man page, with the version filled in.
 configure_file(${PROJECT_SOURCE_DIR}/docs/quorel.1.in ${PROJECT_BINARY_DIR}/quorel.1 @ONLY)
 
 if(WIN32)
+  # Beside quorel.exe: README.txt, the Windows quick start (the text of the
+  # README's Windows section, docs/windows-quickstart.md), and LICENSE.txt,
+  # both with CR LF line ends for Notepad of every Windows version.
+  set(quorel_readme_head "Quorel ${PROJECT_VERSION} for Windows\n\n")
+  set(quorel_readme_tail "\nThe licence is in LICENSE.txt (MIT).\n")
+  foreach(quorel_text README LICENSE)
+    if(quorel_text STREQUAL README)
+      set(quorel_from ${PROJECT_SOURCE_DIR}/docs/windows-quickstart.md)
+    else()
+      set(quorel_from ${PROJECT_SOURCE_DIR}/LICENSE)
+      set(quorel_readme_head "")
+      set(quorel_readme_tail "")
+    endif()
+    file(READ ${quorel_from} quorel_body)
+    string(REPLACE "\n" "\r\n" quorel_body "${quorel_readme_head}${quorel_body}${quorel_readme_tail}")
+    file(WRITE ${PROJECT_BINARY_DIR}/${quorel_text}.txt "${quorel_body}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quorel_from})
+  endforeach()
   install(TARGETS quorel RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
   install(TARGETS quorel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quorel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -40,7 +59,23 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  # The zip, and the installer when makensis is there (Debian: nsis). The
+  # installer is made from windows/NSIS.template.in, a script of its own
+  # (64-bit, per user or for all users, Send To entries, PATH on request).
+  find_program(QUOREL_MAKENSIS makensis)
+  if(QUOREL_MAKENSIS)
+    set(CPACK_GENERATOR ZIP NSIS)
+  else()
+    set(CPACK_GENERATOR ZIP)
+  endif()
+  set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/windows)
+  set(CPACK_NSIS_EXECUTABLE ${QUOREL_MAKENSIS})
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
+  set(CPACK_RESOURCE_FILE_README ${PROJECT_BINARY_DIR}/README.txt)
+  set(CPACK_QUOREL_ICON ${PROJECT_SOURCE_DIR}/windows/quorel.ico)
+  set(CPACK_QUOREL_VERSION4 ${quorel_rc_version})
+  string(REPLACE "," "." CPACK_QUOREL_VERSION4 "${CPACK_QUOREL_VERSION4}")
+  set(CPACK_QUOREL_COPYRIGHT "${quorel_copyright}")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # quorel_<version>_<arch>.deb

@@ -3,6 +3,7 @@
 #include "driver/paths.h"
 #include "molden/numbers.h"
 #include "molden/text.h"
+#include "os/os.h"
 
 #include <string_view>
 
@@ -60,7 +61,9 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view a = args[i];
     bool last = i + 1 >= args.size();
-    if (optend || a.size() < 2 || a[0] != '-') {
+    if (!optend && os_slash_help && a == "/?") {
+      cl.help = true;
+    } else if (optend || a.size() < 2 || a[0] != '-') {
       std::string path = trim_blanks(a);
       if (!path.empty())
         cl.paths.push_back(path);

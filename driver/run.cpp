@@ -96,7 +96,7 @@ void write_banner(sink& con) {
 }
 
 std::string output_path(const cmdline& cl, const std::string& path) {
-  return cl.output.empty() ? output_name(path) : cl.output;
+  return cl.output.empty() ? output_name(os_stored_name(path)) : cl.output;
 }
 
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed_path) {
@@ -274,7 +274,9 @@ void write_warnings(const std::vector<std::string>& warnings) {
 }
 
 bool wait_at_end(const run_tally& t, bool own_console) {
-  return t.nfailed > 0 ? own_console : t.typed;
+  if (t.nfailed > 0)
+    return own_console;
+  return t.typed || (own_console && (t.nwarned > 0 || t.nfiles > 1));
 }
 
 void wait_enter(sink& con, typed_input& in) {

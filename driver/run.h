@@ -23,8 +23,8 @@ int handle_cmdline(const cmdline& cl, sink& con);
 
 // The banner, the version line and a line holding one blank.
 void write_banner(sink& con);
-// The output path: -o as given, else the name beside the input. An -o that
-// names the Molden file itself ends the run.
+// The output path: -o as given, else the name beside the input, made from
+// the input's name as the system stores it (os_stored_name).
 std::string output_path(const cmdline& cl, const std::string& path);
 // The Molden path: the argument, or asked for until an existing file is
 // named (arg empty). typed tells which.
@@ -67,10 +67,11 @@ struct run_tally {
   bool typed = false; // the path was typed at the prompt
 };
 // Whether the program waits for ENTER before it ends: after a typed path,
-// so that the console shows the result; and after a failure when the
-// program has a console window of its own (started from a file manager:
-// own_console, from os_own_console), which closes as it ends, so that the
-// report can be read first.
+// so that the console shows the result; and when the program has a console
+// window of its own (started from a file manager, a drop or Send To:
+// own_console, from os_own_console), which closes as it ends, after a
+// failure, a warning or several files, so that they can be read first. A
+// clean conversion of one file there ends at once.
 bool wait_at_end(const run_tally& t, bool own_console);
 // Asks for ENTER and waits for one line; the end of input does as well. A
 // console that can no longer be written or read ends the wait.

@@ -11,6 +11,9 @@ struct run_error {
 
 [[noreturn]] void fail(std::string msg);
 
-// Text quoted for a report: at most 60 characters, other than printable
-// ASCII shown as \xNN.
+// Text quoted for a report, whole and as typed: UTF-8 as it is; control
+// characters and bytes that are not UTF-8 shown as \xNN, byte by byte.
 std::string quoted(std::string_view text);
+// A value read from a file, quoted the same way, cut after 60 characters
+// ("..." then): a number of a million digits is no help in a report.
+std::string quoted_value(std::string_view text);

@@ -134,7 +134,7 @@ void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, do
     if (iele < 0) {
       f.lineno = symline; // the report names the symbol's line
       fail(where(f, rdctx{"atom", k, "[FR-COORD]"}, "the element symbol") +
-           ": unknown element symbol " + quoted(symbol));
+           ": unknown element symbol " + quoted_value(symbol));
     }
   }
   m.atmeleidx[static_cast<size_t>(k - 1)] = iele;

@@ -182,14 +182,14 @@ void ff_int(ffread& r, int32_t& out, const char* item) {
   std::string_view tok;
   bool q;
   if (ff_next(r, tok, q, item, 0) && (q || !parse_int(tok, out)))
-    fail_item(r, "cannot read " + quoted(tok) + " as an integer", item, 0);
+    fail_item(r, "cannot read " + quoted_value(tok) + " as an integer", item, 0);
 }
 
 void ff_real(ffread& r, double& out, const char* item) {
   std::string_view tok;
   bool q;
   if (ff_next(r, tok, q, item, 0) && (q || !parse_real(tok, out)))
-    fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, 0);
+    fail_item(r, "cannot read " + quoted_value(tok) + " as a real number", item, 0);
 }
 
 void ff_reals(ffread& r, double* out, int64_t n, const char* item, int64_t first) {
@@ -217,6 +217,6 @@ void ff_reals(ffread& r, double* out, int64_t n, const char* item, int64_t first
     if (!ff_next(r, tok, q, item, first + k))
       return;
     if (q || !parse_real(tok, out[k]))
-      fail_item(r, "cannot read " + quoted(tok) + " as a real number", item, first + k);
+      fail_item(r, "cannot read " + quoted_value(tok) + " as a real number", item, first + k);
   }
 }

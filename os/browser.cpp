@@ -108,6 +108,8 @@ std::vector<std::string> os_args(int argc, char** argv) {
   return args;
 }
 
+std::string os_stored_name(const std::string& path) { return path; }
+
 bool os_is_file(const std::string& path) { return valid(path) && files.count(norm(path)) > 0; }
 
 bool os_is_dir(const std::string& path) { return valid(path) && is_dir(norm(path)); }

@@ -20,6 +20,19 @@ void os_start();
 // The command-line arguments after the program's name.
 std::vector<std::string> os_args(int argc, char** argv);
 
+// True where "/?" asks for the usage, as it does of every program on
+// Windows; elsewhere "/?" is a path like any other.
+#ifdef _WIN32
+constexpr bool os_slash_help = true;
+#else
+constexpr bool os_slash_help = false;
+#endif
+
+// The path with its file name as the system stores it: on Windows, the dots
+// and blanks that end the file name are dropped ("co2.molden. " opens and
+// would make co2.molden); elsewhere the path as it is.
+std::string os_stored_name(const std::string& path);
+
 // True when path names something that exists and is not a folder / that is
 // a folder. A path that holds a NUL byte names nothing, here and in every
 // function below.

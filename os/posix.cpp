@@ -96,6 +96,8 @@ bool stat_path(const std::string& path, struct stat& st) {
 
 } // namespace
 
+std::string os_stored_name(const std::string& path) { return path; }
+
 bool os_is_file(const std::string& path) {
   struct stat st;
   return stat_path(path, st) && !S_ISDIR(st.st_mode);

@@ -53,59 +53,72 @@ std::string narrow(const wchar_t* w, size_t len) {
   return s;
 }
 
-// The system's reason for err, in the words the program uses on every
-// system for the common cases; the system's own (English) message for the
-// rest.
+// The system's own words for err, without the line end and the full stop
+// that end them (as the other reports end); the program's words where the
+// system's are unclear. The commonest are given here in Windows' English
+// words, which Wine's message table words otherwise ("File not found"), so
+// that a report reads the same on every Windows and under Wine.
 std::string reason(DWORD err) {
   switch (err) {
   case ERROR_FILE_NOT_FOUND:
+    return "The system cannot find the file specified";
   case ERROR_PATH_NOT_FOUND:
+    return "The system cannot find the path specified";
   case ERROR_INVALID_DRIVE:
+    return "The system cannot find the drive specified";
   case ERROR_BAD_NETPATH:
+    return "The network path was not found";
   case ERROR_BAD_NET_NAME:
-    return "No such file or directory";
-  case ERROR_ACCESS_DENIED:
-    return "Permission denied";
-  case ERROR_SHARING_VIOLATION:
-  case ERROR_LOCK_VIOLATION:
-    return "the file is open in another program";
-  case ERROR_FILENAME_EXCED_RANGE:
-    return "File name too long";
-  case ERROR_INVALID_NAME:
+    return "The network name cannot be found";
   case ERROR_BAD_PATHNAME:
+    return "The specified path is invalid";
   case ERROR_DIRECTORY:
-    return "Invalid argument";
+    return "The directory name is invalid";
+  case ERROR_BROKEN_PIPE:
+    return "The pipe has been ended";
+  case ERROR_NO_DATA:
+    return "The pipe is being closed";
+  case ERROR_ACCESS_DENIED:
+    return "Access is denied";
+  case ERROR_WRITE_PROTECT:
+    return "The media is write protected";
   case ERROR_DISK_FULL:
   case ERROR_HANDLE_DISK_FULL:
-    return "No space left on device";
-  case ERROR_WRITE_PROTECT:
-    return "Read-only file system";
-  case ERROR_BROKEN_PIPE:
-  case ERROR_NO_DATA:
-    return "Broken pipe";
+    return "There is not enough space on the disk";
+  case ERROR_INVALID_NAME:
+    return "The filename, directory name, or volume label syntax is incorrect";
+  case ERROR_FILENAME_EXCED_RANGE:
+    return "The filename or extension is too long";
+  case ERROR_SHARING_VIOLATION:
+  case ERROR_LOCK_VIOLATION:
+  case ERROR_USER_MAPPED_FILE:
+    return "the file is open in another program";
   case ERROR_NOT_ENOUGH_MEMORY:
   case ERROR_OUTOFMEMORY:
     return "out of memory";
   default:
     break;
   }
-  wchar_t* msg = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                               FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, err, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                           reinterpret_cast<wchar_t*>(&msg), 0, nullptr);
+  // English, as the rest of the report; the system's own language where it
+  // has no English messages.
   std::string s;
-  if (n > 0 && msg) {
-    s = narrow(msg, n);
-    while (!s.empty() &&
-           (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.'))
+  for (DWORD lang : {static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD(0)}) {
+    wchar_t* msg = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, err, lang, reinterpret_cast<wchar_t*>(&msg), 0, nullptr);
+    if (n > 0 && msg)
+      s = narrow(msg, n);
+    if (msg)
+      LocalFree(msg);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
       s.pop_back();
+    if (!s.empty() && s.back() == '.')
+      s.pop_back();
+    if (!s.empty())
+      return s;
   }
-  if (msg)
-    LocalFree(msg);
-  if (s.empty())
-    s = "system error " + std::to_string(err);
-  return s;
+  return "system error " + std::to_string(err);
 }
 
 bool is_sep(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -138,6 +151,72 @@ bool sys_path(const std::string& path, std::wstring& w) {
     return false;
   w = sys_form(w);
   return true;
+}
+
+// Where the file name begins: after the last separator, or after the drive
+// of "C:name".
+size_t name_start(const std::wstring& w) {
+  size_t sep = w.find_last_of(L"\\/");
+  if (sep != std::wstring::npos)
+    return sep + 1;
+  return w.size() >= 2 && w[1] == L':' ? 2 : 0;
+}
+
+bool verbatim(const std::wstring& w) {
+  return w.compare(0, 4, L"\\\\?\\") == 0 || w.compare(0, 4, L"\\\\.\\") == 0;
+}
+
+// The device that the file name stands for in every folder, in capitals
+// ("AUX" for "aux.molden"), or empty: CON, PRN, AUX, NUL, COM1 to COM9,
+// LPT1 to LPT9 (with 0 and the superscripts too), whatever extension
+// follows and with blanks before it; CONIN$ and CONOUT$.
+std::string device_name(const std::wstring& w) {
+  if (verbatim(w))
+    return std::string();
+  std::wstring name = w.substr(name_start(w));
+  size_t end = name.find_first_of(L".:");
+  std::wstring base = name.substr(0, end);
+  while (!base.empty() && base.back() == L' ')
+    base.pop_back();
+  std::string up;
+  for (wchar_t c : base) {
+    if (c >= L'a' && c <= L'z')
+      c = static_cast<wchar_t>(c - L'a' + L'A');
+    if (c == 0xb9 || c == 0xb2 || c == 0xb3)
+      up += c == 0xb9 ? "\xc2\xb9" : c == 0xb2 ? "\xc2\xb2" : "\xc2\xb3";
+    else if (c < 128)
+      up += static_cast<char>(c);
+    else
+      return std::string();
+  }
+  if (up == "CONIN$" || up == "CONOUT$")
+    return end == std::wstring::npos ? up : std::string();
+  if (up == "CON" || up == "PRN" || up == "AUX" || up == "NUL")
+    return up;
+  if ((up.compare(0, 3, "COM") == 0 || up.compare(0, 3, "LPT") == 0) &&
+      ((up.size() == 4 && up[3] >= '0' && up[3] <= '9') ||
+       (up.size() == 5 && up.compare(3, 1, "\xc2") == 0)))
+    return up;
+  return std::string();
+}
+
+// A path that holds the wildcards * or ?, which no file name can hold: cmd
+// passes them to the program as they are, where a Unix shell would have
+// put the matching names in their place.
+bool has_wildcard(const std::wstring& w) {
+  return w.find_first_of(L"*?", verbatim(w) ? 4 : 0) != std::wstring::npos;
+}
+
+std::string wildcard_reason(const std::string& path) {
+  std::string set = path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
+  return "no file name holds * or ?, and cmd passes them to the program as they are; to convert "
+         "every file that matches, run: for %f in (" +
+         set + ") do quorel.exe \"%~f\" (in a batch file: %%f and %%~f)";
+}
+
+std::string device_reason(const std::string& dev) {
+  return dev + " is the name of a device on Windows, in every folder and with any extension, "
+               "not of a file";
 }
 
 // ---------------------------------------------------------------------------
@@ -232,6 +311,20 @@ std::vector<std::string> os_args(int argc, char** argv) {
   return args;
 }
 
+std::string os_stored_name(const std::string& path) {
+  // The same rule as the system's: the last part of the path loses the dots
+  // and blanks at its end, unless that leaves nothing ("." and "..") or the
+  // path is given verbatim (\\?\\).
+  if (path.compare(0, 4, "\\\\?\\") == 0)
+    return path;
+  size_t start = path.find_last_of("\\/");
+  start = start != std::string::npos ? start + 1 : path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  size_t end = path.find_last_not_of(". ");
+  if (end == std::string::npos || end + 1 <= start)
+    return path;
+  return path.substr(0, end + 1);
+}
+
 bool os_is_file(const std::string& path) {
   std::wstring w;
   if (!sys_path(path, w))
@@ -271,26 +364,32 @@ os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) 
     why = reason(ERROR_FILE_NOT_FOUND);
     return no_file;
   }
+  if (has_wildcard(w)) {
+    why = wildcard_reason(path);
+    return no_file;
+  }
   // Others may go on reading, writing or renaming the file meanwhile, as
   // they may on other systems. Backup semantics: a folder opens too, and is
   // refused below with the right reason.
   HANDLE h = CreateFileW(
       w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  std::string dev = device_name(w);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD err = GetLastError();
-    why = reason(err);
+    why = dev.empty() ? reason(err) : device_reason(dev);
     return no_file;
   }
   // A device (NUL, CON, COM1) or a pipe may never end and cannot be read
   // twice, which the section search needs.
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    why = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
-                  (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-              ? "Is a directory"
-              : "not a regular file";
+  DWORD type = GetFileType(h);
+  bool disk = type == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info);
+  if (!disk || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    why = disk                     ? "it is a folder, not a file"
+          : !dev.empty()           ? device_reason(dev)
+          : type == FILE_TYPE_PIPE ? "it is a pipe, not a file"
+                                   : "it is a device, not a file";
     CloseHandle(h);
     return no_file;
   }
@@ -405,6 +504,8 @@ bool os_create_temp(const std::string& final, os_output& o, std::string& why) {
   ReleaseSRWLockExclusive(&tmplock);
   if (f == INVALID_HANDLE_VALUE) {
     why = reason(err);
+    if (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT)
+      why = "the folder cannot be written (" + why + "); -o PATH writes the output elsewhere";
     return false;
   }
   o.h = reinterpret_cast<os_file>(f);
@@ -464,19 +565,26 @@ bool os_close(os_file h, std::string& why) {
 
 namespace {
 
-// The reason a rename onto to failed with err: a program that holds the
-// file open without letting others delete it (a viewer, an editor) makes
-// it fail with "access denied".
-DWORD rename_error(const std::wstring& to, DWORD err) {
-  if (err != ERROR_ACCESS_DENIED)
-    return err;
-  HANDLE h = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// True when another program holds the file open, whatever it lets others
+// do with it: a viewer that lets others delete it makes a rename onto it
+// fail with "access denied" all the same. An open that shares nothing
+// fails while anyone else has it open.
+bool held_open(const std::wstring& w) {
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     CloseHandle(h);
-    return err;
+    return false;
   }
-  return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : err;
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// The reason a rename onto to failed with err: a file held open by another
+// program, or the system's.
+std::string rename_reason(const std::wstring& to, DWORD err) {
+  if (err == ERROR_ACCESS_DENIED && held_open(to))
+    err = ERROR_SHARING_VIOLATION;
+  return reason(err);
 }
 
 // The temporary file, open as f, renamed onto to through its handle in one
@@ -490,7 +598,7 @@ bool rename_by_handle(HANDLE f, const std::wstring& to, std::string& why) {
   std::memcpy(ri->FileName, to.c_str(), (to.size() + 1) * sizeof(wchar_t));
   if (SetFileInformationByHandle(f, FileRenameInfo, ri, static_cast<DWORD>(buf.size())))
     return true;
-  why = reason(rename_error(to, GetLastError()));
+  why = rename_reason(to, GetLastError());
   return false;
 }
 

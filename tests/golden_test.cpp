@@ -8,6 +8,9 @@
 //   expected.status, expected.stdout, expected.stderr
 //   out/            every file the run must leave besides the inputs, byte
 //                   for byte (empty or absent: none, no temporary file either)
+//   expected.stderr.windows, ...  where the Windows program's differs (the
+//                   system's words in a report): the Windows build's
+//                   expectation in place of the common one
 // Every other file of the folder is an input, copied into a fresh folder in
 // which the program runs. A case that succeeds is run a second time with its
 // Molden files turned to CR LF line ends, and must give the same bytes.
@@ -106,6 +109,13 @@ outcome run_case(const std::string& dir, bool crlf) {
   return res;
 }
 
+// The expectation file of this build's system: NAME.windows when the build
+// is for Windows and the case has one, else NAME.
+std::string expectation(const std::string& dir, const std::string& name) {
+  std::string own = dir + "/" + name + "." + QUOREL_CASE_SYSTEM;
+  return exists(own) ? own : dir + "/" + name;
+}
+
 class Golden : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Golden, Case) {
@@ -114,9 +124,9 @@ TEST_P(Golden, Case) {
   ASSERT_EQ(res.run.signal, 0) << "ended by a signal";
 
   if (std::getenv("QUOREL_UPDATE_GOLDEN")) {
-    write_file(dir + "/expected.status", std::to_string(res.run.status) + "\n");
-    write_file(dir + "/expected.stdout", res.run.out);
-    write_file(dir + "/expected.stderr", res.run.err);
+    write_file(expectation(dir, "expected.status"), std::to_string(res.run.status) + "\n");
+    write_file(expectation(dir, "expected.stdout"), res.run.out);
+    write_file(expectation(dir, "expected.stderr"), res.run.err);
     std::string outdir = dir + "/out";
     remove_tree(outdir);
     if (!res.made.empty()) {
@@ -127,9 +137,9 @@ TEST_P(Golden, Case) {
     GTEST_SKIP() << "expectations rewritten";
   }
 
-  EXPECT_EQ(std::to_string(res.run.status) + "\n", read_file(dir + "/expected.status"));
-  EXPECT_EQ(res.run.out, read_file(dir + "/expected.stdout"));
-  EXPECT_EQ(res.run.err, read_file(dir + "/expected.stderr"));
+  EXPECT_EQ(std::to_string(res.run.status) + "\n", read_file(expectation(dir, "expected.status")));
+  EXPECT_EQ(res.run.out, read_file(expectation(dir, "expected.stdout")));
+  EXPECT_EQ(res.run.err, read_file(expectation(dir, "expected.stderr")));
   std::map<std::string, std::string> want;
   for (const std::string& n : list_dir(dir + "/out"))
     want[n] = read_file(dir + "/out/" + n);

@@ -3,6 +3,7 @@
 #include "driver/options.h"
 #include "driver/paths.h"
 #include "driver/run.h"
+#include "model/fail.h"
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/thermo.h"
 #include "molden/elements.h"
@@ -460,6 +461,40 @@ TEST(Paths, TypedPath) {
   EXPECT_EQ(clean_typed_path("dir/x y.molden "), "dir/x y.molden");
   EXPECT_EQ(clean_typed_path(std::string(300, 'p')), std::string(300, 'p'));
   EXPECT_EQ(trim_blanks("a \t  "), "a \t");
+}
+
+// Names in reports: whole and as typed; only control characters and bytes
+// that are not UTF-8 escaped. Values read from a file are cut.
+TEST(Reports, QuotedNamesAndValues) {
+  const std::string these =
+      "C:\\Users\\student\\OneDrive - Universit\xc3\xa9\\Documents\\Th\xc3\xa8se"
+      "\\calculs\\benz\xc3\xa8ne_freq.molden";
+  const struct {
+    std::string text, want;
+  } cases[] = {
+      {these, "'" + these + "'"},
+      {"\xe6\xb0\xb4 \xf0\x9f\x98\x80.molden",
+       "'\xe6\xb0\xb4 \xf0\x9f\x98\x80.molden'"}, // CJK, emoji
+      {std::string(400, 'p'), "'" + std::string(400, 'p') + "'"},
+      {"a\tb\nc\rd\x1b[2Je\x7f", "'a\\x09b\\x0ac\\x0dd\\x1b[2Je\\x7f'"},
+      {std::string("n\0ul", 4), "'n\\x00ul'"},
+      {"c1\xc2\x85\xc2\x9b|\xc2\xa0",
+       "'c1\\xc2\\x85\\xc2\\x9b|\xc2\xa0'"}, // C1 controls; no-break space kept
+      {"latin1 caf\xe9.molden", "'latin1 caf\\xe9.molden'"},
+      {"cut \xe6\xb0", "'cut \\xe6\\xb0'"}, // a sequence cut short
+      {"over\xc0\xaf long\xe0\x80\xaf", "'over\\xc0\\xaf long\\xe0\\x80\\xaf'"}, // overlong
+      {"sur\xed\xa0\x80", "'sur\\xed\\xa0\\x80'"},                               // a surrogate
+      {"big\xf4\x90\x80\x80", "'big\\xf4\\x90\\x80\\x80'"},                      // past U+10FFFF
+      {"", "''"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(::quoted(c.text), c.want) << c.want;
+  EXPECT_EQ(quoted_value(std::string(70, '7')), "'" + std::string(60, '7') + "...'");
+  EXPECT_EQ(quoted_value(std::string(60, '7')), "'" + std::string(60, '7') + "'");
+  std::string e60;
+  for (int i = 0; i < 61; ++i)
+    e60 += "\xc3\xa9"; // characters are counted, not bytes
+  EXPECT_EQ(quoted_value(e60), "'" + e60.substr(0, 120) + "...'");
 }
 
 TEST(Options, CommandLines) {

@@ -1,7 +1,8 @@
 // The wait for ENTER at the end of a run: when it comes, and what it takes.
-// With a console window of its own the program waits after a failure;
-// after a typed path it waits in any case; otherwise (a shell's console, a
-// pipe) it writes and reads nothing.
+// With a console window of its own the program waits after a failure, a
+// warning or several files (a drop whose window would close on them); after
+// a typed path it waits in any case; otherwise (a shell's console, a pipe)
+// it writes and reads nothing.
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,9 @@ TEST(WaitAtEnd, WhenItComes) {
   } cases[] = {
       {1, 0, 0, false, false, false}, {1, 0, 0, false, true, false}, {1, 1, 0, false, false, false},
       {1, 1, 0, false, true, true},   {1, 0, 0, true, false, true},  {1, 1, 0, true, false, false},
-      {1, 1, 0, true, true, true},    {3, 1, 0, false, true, true},  {3, 0, 0, false, true, false},
-      {3, 2, 1, false, false, false},
+      {1, 1, 0, true, true, true},    {3, 1, 0, false, true, true},  {3, 0, 0, false, true, true},
+      {3, 2, 1, false, false, false}, {1, 0, 1, false, true, true},  {1, 0, 1, false, false, false},
+      {3, 0, 0, false, false, false}, {2, 0, 1, false, true, true},  {1, 0, 1, true, false, true},
   };
   for (const auto& c : cases) {
     run_tally t;
@@ -25,8 +27,8 @@ TEST(WaitAtEnd, WhenItComes) {
     t.nwarned = c.nwarned;
     t.typed = c.typed;
     EXPECT_EQ(wait_at_end(t, c.own_console), c.wait)
-        << c.nfiles << " files, " << c.nfailed << " failed, typed " << c.typed << ", own console "
-        << c.own_console;
+        << c.nfiles << " files, " << c.nfailed << " failed, " << c.nwarned << " warned, typed "
+        << c.typed << ", own console " << c.own_console;
   }
 }
 

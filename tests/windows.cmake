@@ -1,11 +1,13 @@
 # Windows tests: Unicode and long paths, both separators, drive-relative
 # paths, devices and pipes as input, replacing a file held open, the
-# console's interrupts, the same-file check; and the DLLs quorel.exe needs.
+# console's interrupts, the same-file check, the reports' wording, the
+# version information and the icon; and the DLLs quorel.exe needs.
 add_executable(quorel_windows_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/windows_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/runprog_win.cpp
 )
-target_link_libraries(quorel_windows_tests PRIVATE quorel_lib GTest::gtest GTest::gtest_main)
+target_link_libraries(quorel_windows_tests PRIVATE quorel_lib GTest::gtest GTest::gtest_main
+                      version gdi32)
 target_include_directories(quorel_windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(quorel_windows_tests PRIVATE
   QUOREL_BIN="${quorel_drive}$<TARGET_FILE:quorel>"

@@ -5,6 +5,7 @@
 #include "runprog_win.h"
 
 #include "os/os.h"
+#include "quorel_version.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ std::string written_line(const std::string& log) {
 
 bool ends_with(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+bool under_wine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 // ---------------------------------------------------------------------------
@@ -156,40 +162,133 @@ TEST(LongPaths, AreUsedWhole) {
   }
 }
 
-// Input that is not a regular file: a folder, devices, a named pipe.
-TEST(Inputs, NotRegularFilesAreRefused) {
+// Reports in the system's words, and in the program's where the system's
+// are unclear: a missing file or folder, a folder, devices by their
+// reserved names (with an extension too), a named pipe, wildcards that cmd
+// passed as they are. Paths are shown whole, accents included.
+TEST(Inputs, ReportsInWindowsWords) {
   tempdir d;
   make_dir(d.path + "\\dir.molden");
   std::wstring pipename = L"\\\\.\\pipe\\quorel-test-" + std::to_wstring(GetCurrentProcessId());
   HANDLE pipe = CreateNamedPipeW(pipename.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 4, 4096,
                                  4096, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  const std::string these =
+      "C:\\Users\\student\\OneDrive - Universit\xc3\xa9\\Documents\\Th\xc3\xa8se"
+      "\\calculs\\benz\xc3\xa8ne_freq.molden";
+  const std::string loop = "no file name holds * or ?, and cmd passes them to the program as they "
+                           "are; to convert every file that matches, run: for %f in (";
+  const std::string loop_end = ") do quorel.exe \"%~f\" (in a batch file: %%f and %%~f)";
+  auto device = [](const std::string& dev) {
+    return dev + " is the name of a device on Windows, in every folder and with any extension, "
+                 "not of a file";
+  };
   struct icase {
-    std::string arg;
-    const char* reason; // null: any reason
+    std::string arg, reason;
   };
   const icase cases[] = {
-      {"dir.molden", "Is a directory"},
-      {"NUL", "not a regular file"},
-      {"nul", "not a regular file"},
-      {"CON", nullptr},
-      {"COM1", nullptr},
-      {utf8(pipename), "not a regular file"},
+      {"absent.molden", "The system cannot find the file specified"},
+      {these, "The system cannot find the path specified"},
+      {"dir.molden", "it is a folder, not a file"},
+      {"NUL", device("NUL")},
+      {"nul", device("NUL")},
+      {"CON", device("CON")},
+      {"COM1", device("COM1")},
+      {"aux.molden", device("AUX")},
+      {"sub\\Nul .molden", device("NUL")},
+      {utf8(pipename), "it is a pipe, not a file"},
+      {"*.molden", loop + "*.molden" + loop_end},
+      {"a?b.molden", loop + "a?b.molden" + loop_end},
+      {"my data\\*.molden", loop + "\"my data\\*.molden\"" + loop_end},
   };
   for (const icase& c : cases) {
     progopts o;
     o.cwd = d.path;
     progrun r = run_quorel({c.arg}, o);
     EXPECT_EQ(r.status, 1) << c.arg << ": " << r.err;
-    std::string head = "cannot open '" + c.arg + "': ";
-    EXPECT_EQ(r.err.rfind(head, 0), 0u) << c.arg << ": " << r.err;
-    if (c.reason) {
-      EXPECT_EQ(r.err, head + c.reason + "\r\n") << c.arg;
-    }
-    EXPECT_TRUE(ends_with(r.err, "\r\n") && r.err.find("\r\r") == std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "cannot open '" + c.arg + "': " + c.reason + "\r\n") << c.arg;
     EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"dir.molden"}) << c.arg;
   }
   CloseHandle(pipe);
+}
+
+// A folder that cannot be written: the report says so and names -o.
+TEST(Outputs, UnwritableFolderNamesOption) {
+  // As root under Wine, /sys refuses new files all the same; on Windows
+  // the system folder refuses them to a user who is no administrator.
+  std::string folder = "Z:\\sys";
+  if (!under_wine()) {
+    wchar_t sys[MAX_PATH];
+    GetSystemDirectoryW(sys, MAX_PATH);
+    folder = utf8(sys);
+  }
+  std::wstring probe = wide(folder + "\\quorel-probe.tmp");
+  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    DeleteFileW(probe.c_str());
+    GTEST_SKIP() << folder << " can be written here";
+  }
+  tempdir d;
+  write_file(d.path + "\\t.molden", co2);
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"t.molden", "-o", folder + "\\t_fake.out"}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "cannot create '" + folder +
+                       "\\t_fake.out': the folder cannot be written (Access is denied); -o PATH "
+                       "writes the output elsewhere\r\n");
+  EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
+}
+
+// "/?" asks for the usage, as "--help" does; after "--" it is a file name.
+TEST(Options, SlashQuestionMarkIsHelp) {
+  progrun help = run_quorel({"--help"});
+  progrun r = run_quorel({"/?"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, help.out);
+  EXPECT_EQ(r.err, "");
+  r = run_quorel({"x.molden", "/?"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, help.out);
+  r = run_quorel({"--", "/?"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("cannot open '/?': ", 0), 0u) << r.err;
+}
+
+// Dots and blanks that end a file name are not stored: the output name is
+// made from the name the file has.
+TEST(Paths, TrailingDotsAndBlanks) {
+  const struct {
+    const char* path;
+    const char* stored;
+  } names[] = {
+      {"co2.molden.", "co2.molden"},
+      {"co2.molden. . ", "co2.molden"},
+      {"d.x\\co2.molden  ", "d.x\\co2.molden"},
+      {"d.x/co2...", "d.x/co2"},
+      {"C:co2.", "C:co2"},
+      {"co2.molden", "co2.molden"},
+      {"..", ".."},
+      {"d\\.", "d\\."},
+      {"d\\..", "d\\.."},
+      {"\\\\?\\C:\\co2.molden.", "\\\\?\\C:\\co2.molden."},
+  };
+  for (const auto& n : names)
+    EXPECT_EQ(os_stored_name(n.path), n.stored) << n.path;
+
+  tempdir d;
+  write_file(d.path + "\\co2.molden", co2);
+  for (const char* arg : {"co2.molden.", "co2.molden . .", "co2.molden  "}) {
+    progopts o;
+    o.cwd = d.path;
+    progrun r = run_quorel({arg}, o);
+    EXPECT_EQ(r.status, 0) << arg << ": " << r.err;
+    EXPECT_TRUE(ends_with(r.out, written_line("co2_fake.out"))) << arg << ": " << r.out;
+    EXPECT_EQ(read_file(d.path + "\\co2_fake.out"), co2_out) << arg;
+    EXPECT_EQ(list_dir(d.path), (std::vector<std::string>{"co2.molden", "co2_fake.out"})) << arg;
+    remove_tree(d.path + "\\co2_fake.out");
+  }
 }
 
 // An output name that is a device is written in place: nothing appears in
@@ -215,8 +314,8 @@ TEST(Targets, DeviceWrittenInPlaceAndStandardOutput) {
   EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
 }
 
-// An earlier output held open by another program (a viewer that lets others
-// read and write but not delete), or read-only: the run is refused with a
+// An earlier output held open by another program (a viewer or an editor,
+// with any of the sharing modes), or read-only: the run is refused with a
 // report, the earlier file kept, no temporary file left. Once the viewer
 // lets go, the file is replaced.
 TEST(Replace, EarlierFileHeldOpenOrReadOnlyIsKept) {
@@ -224,20 +323,23 @@ TEST(Replace, EarlierFileHeldOpenOrReadOnlyIsKept) {
   write_file(d.path + "\\t.molden", co2);
   write_file(d.path + "\\t_fake.out", earlier);
   std::wstring log = wide(d.path + "\\t_fake.out");
-  HANDLE viewer = CreateFileW(log.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
   progopts o;
   o.cwd = d.path;
-  progrun r = run_quorel({"t.molden"}, o);
-  CloseHandle(viewer);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "cannot write 't_fake.out': the file is open in another program\r\n");
-  EXPECT_FALSE(has_tmp(d.path));
-  EXPECT_EQ(read_file(d.path + "\\t_fake.out"), earlier);
+  const DWORD R = FILE_SHARE_READ, W = FILE_SHARE_WRITE, D = FILE_SHARE_DELETE;
+  for (DWORD share : {DWORD(0), R, W, R | W, D, R | D, W | D, R | W | D}) {
+    HANDLE viewer =
+        CreateFileW(log.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE) << share;
+    progrun r = run_quorel({"t.molden"}, o);
+    CloseHandle(viewer);
+    EXPECT_FALSE(has_tmp(d.path)) << share;
+    EXPECT_EQ(r.status, 1) << share;
+    EXPECT_EQ(r.err, "cannot write 't_fake.out': the file is open in another program\r\n") << share;
+    EXPECT_EQ(read_file(d.path + "\\t_fake.out"), earlier) << share;
+  }
 
   ASSERT_TRUE(SetFileAttributesW(log.c_str(), FILE_ATTRIBUTE_READONLY));
-  r = run_quorel({"t.molden"}, o);
+  progrun r = run_quorel({"t.molden"}, o);
   SetFileAttributesW(log.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "cannot write 't_fake.out': the file is read-only\r\n");
@@ -271,6 +373,58 @@ TEST(Paths, SameFileAndNulBytes) {
   EXPECT_EQ(os_open_read(withnul, size, why), no_file);
   EXPECT_TRUE(os_is_file(a));
   EXPECT_TRUE(os_is_dir(d.path));
+}
+
+// The version information and the icon of quorel.exe, read back as
+// Explorer reads them.
+TEST(Resources, VersionAndIcon) {
+  std::wstring bin = wide(QUOREL_BIN);
+  DWORD ignored = 0;
+  DWORD n = GetFileVersionInfoSizeW(bin.c_str(), &ignored);
+  ASSERT_GT(n, 0u) << GetLastError();
+  std::vector<char> info(n);
+  ASSERT_TRUE(GetFileVersionInfoW(bin.c_str(), 0, n, info.data()));
+  auto text = [&](const char* name) {
+    std::wstring key = L"\\StringFileInfo\\040904B0\\" + wide(name);
+    void* p = nullptr;
+    UINT len = 0;
+    if (!VerQueryValueW(info.data(), key.c_str(), &p, &len) || !p || len == 0)
+      return std::string("(none)");
+    return utf8(static_cast<const wchar_t*>(p));
+  };
+  EXPECT_EQ(text("ProductVersion"), QUOREL_VERSION);
+  EXPECT_EQ(text("FileVersion"), QUOREL_VERSION);
+  EXPECT_EQ(text("ProductName"), "Quorel");
+  EXPECT_EQ(text("OriginalFilename"), "quorel.exe");
+  EXPECT_NE(text("FileDescription").find("Gaussian"), std::string::npos);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
+  ASSERT_EQ(fixed->dwSignature, 0xfeef04bdu);
+  std::string dotted = std::to_string(HIWORD(fixed->dwProductVersionMS)) + "." +
+                       std::to_string(LOWORD(fixed->dwProductVersionMS));
+  EXPECT_EQ(std::string(QUOREL_VERSION).rfind(dotted, 0), 0u) << dotted;
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+  // The icon, in the sizes Explorer asks for.
+  HMODULE exe = LoadLibraryExW(bin.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(exe, nullptr) << GetLastError();
+  for (int size : {16, 32, 48, 256}) {
+    HICON icon = static_cast<HICON>(
+        LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    EXPECT_NE(icon, nullptr) << size;
+    ICONINFO ii;
+    if (icon && GetIconInfo(icon, &ii)) {
+      BITMAP bm;
+      GetObjectW(ii.hbmColor, sizeof bm, &bm);
+      EXPECT_EQ(bm.bmWidth, size);
+      DeleteObject(ii.hbmColor);
+      DeleteObject(ii.hbmMask);
+    }
+    if (icon)
+      DestroyIcon(icon);
+  }
+  FreeLibrary(exe);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,11 +463,6 @@ PROCESS_INFORMATION start_on_console(const std::vector<std::string>& args, const
 
 // This process takes Ctrl+C itself and goes on.
 BOOL WINAPI ignore_ctrl(DWORD) { return TRUE; }
-
-bool under_wine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
 
 // Sends event to every process of the console while a large file is
 // converted, at a few moments after the temporary file appears: the handler

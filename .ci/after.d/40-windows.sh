@@ -3,7 +3,8 @@
 # whole Windows suite run under Wine through ctest: the unit tests, every
 # golden case (with CR LF input too), the Windows tests and the check of the
 # DLLs it imports. Then the zip that CPack makes, unpacked, run on the
-# example under Wine, and its output compared with the Linux expectation.
+# example under Wine, and its output compared with the Linux expectation;
+# and the installer, installed, used and uninstalled under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -14,20 +15,31 @@ cmake --build build-win -j"$(nproc)"
 # processors busy while Wine starts programs.
 ctest --test-dir build-win --output-on-failure -j"$(( $(nproc) * 2 ))"
 
-rm -f build-win/quorel-*.zip
-(cd build-win && cpack -G ZIP)
+rm -f build-win/quorel-*.zip build-win/quorel-*-win64.exe
+(cd build-win && cpack -G "ZIP;NSIS")
 zip=(build-win/quorel-*-win64.zip)
 [ -f "${zip[0]}" ] || { echo "cpack made no quorel-<version>-win64.zip" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cmake -E tar xf "$root/${zip[0]}")
 dir=("$work"/quorel-*-win64)
-for f in quorel.exe README.md LICENSE; do
+for f in quorel.exe README.txt LICENSE.txt; do
   [ -f "${dir[0]}/$f" ] || { echo "${zip[0]} holds no $f" >&2; exit 1; }
 done
-[ "$(ls "${dir[0]}" | wc -l)" -eq 3 ] || { echo "${zip[0]} holds more than quorel.exe, README.md, LICENSE" >&2; exit 1; }
+[ "$(ls "${dir[0]}" | wc -l)" -eq 3 ] || { echo "${zip[0]} holds more than quorel.exe, README.txt, LICENSE.txt" >&2; exit 1; }
+cmp "${dir[0]}/README.txt" build-win/README.txt
 cp examples/co2.molden "${dir[0]}/"
 (cd "${dir[0]}" && "$root/cmake/wine-run.sh" "$root/build-win/wine" quorel.exe co2.molden >/dev/null)
 cmp "${dir[0]}/co2_fake.out" tests/cases/co2_example/out/co2_fake.out
-echo "the zip holds quorel.exe, README.md and LICENSE; its quorel.exe converts the example"
+echo "the zip holds quorel.exe, README.txt and LICENSE.txt; its quorel.exe converts the example"
+
+# The installer, in a Wine prefix of its own: silent install for the user
+# and for all users, the Send To shortcuts and a conversion through each,
+# PATH on request, silent uninstall.
+installer=(build-win/quorel-*-win64.exe)
+[ -f "${installer[0]}" ] || { echo "cpack made no quorel-<version>-win64.exe" >&2; exit 1; }
+version=$(sed -n 's/^#define QUOREL_VERSION "\(.*\)"$/\1/p' build-win/generated/quorel_version.h)
+installer_start=$(date +%s)
+bash tests/windows/installer.sh "${installer[0]}" . build-win/installer-test "$version"
+echo "installer tests: $(( $(date +%s) - installer_start )) s"
 echo "Windows part: $(( $(date +%s) - start )) s"

@@ -8,13 +8,18 @@
 #    is read, converted and shown as typed;
 #  - a failed run on a console of its own (alone on it, as when started from
 #    Explorer) asks for ENTER and waits for it;
-#  - a failed run under cmd, which shares the console, does not.
+#  - a failed run under cmd, which shares the console, does not;
+#  - a drop (a file as argument, alone on the console) that warns shows the
+#    warning and waits for ENTER; a drop without warnings ends at once; a
+#    drop of two files waits.
 set -uo pipefail
 winerun=$1 prefix=$2 exe=$3 src=$4 work=$5
 command -v script >/dev/null || { echo "SKIP: no script (util-linux) for a pseudo-terminal"; exit 0; }
 rm -rf "$work" || exit 1
 mkdir -p "$work/données"
 cp "$src/examples/co2.molden" "$work/données/水 1.molden"
+cp "$src/tests/inputs/water-kmmol.molden" "$work/water.molden"
+cp "$src/tests/cases/int_unit_cp2k_au/water-VIBRATIONS-1.mol" "$work/cp2k.mol"
 cd "$work" || exit 1
 winexe="Z:${exe//\//\\}"
 fail=0
@@ -73,7 +78,7 @@ out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe"
 status=$?
 ended=$(date +%s.%N)
 check "own console: status 1 (got $status)" $(( status != 1 ))
-grep -qF "cannot open 'missing.molden': No such file or directory" <<<"$out"
+grep -qF "cannot open 'missing.molden': The system cannot find the file specified" <<<"$out"
 check "own console: the report" $?
 grep -qF "Press ENTER button to exit" <<<"$out"
 check "own console: asks for ENTER" $?
@@ -88,4 +93,40 @@ grep -qF "cannot open 'missing.molden'" <<<"$out"
 check "under cmd: the report" $?
 ! grep -qF "Press ENTER" <<<"$out"
 check "under cmd: no question" $?
+# 4. A drop of a file whose [INT] values are km/mol: converted, the warning
+# shown, and the window waits for ENTER (it ends only after ENTER).
+out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe" water.molden)
+status=$?
+ended=$(date +%s.%N)
+check "drop that warns: status 0 (got $status)" $(( status != 0 ))
+cmp -s water_fake.out "$src/tests/cases/int_unit_km_mol_file_warns/out/water_fake.out"
+check "drop that warns: the output is the Linux program's" $?
+grep -qF "quorel: warning: water.molden: the largest [INT] value" <<<"$out"
+check "drop that warns: the warning is shown" $?
+grep -qF "Press ENTER button to exit" <<<"$out"
+check "drop that warns: asks for ENTER" $?
+[ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+check "drop that warns: waits for ENTER (ended after it was typed)" $?
+
+# 5. A drop of a good CP2K file: converted, no question, ends by itself.
+out=$(on_tty -- "$winerun" "$prefix" "$winexe" cp2k.mol)
+status=$?
+check "drop without warnings: status 0 (got $status)" $(( status != 0 ))
+cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_fake.out"
+check "drop without warnings: the output is the Linux program's" $?
+! grep -qF "Press ENTER" <<<"$out" && ! grep -qF "warning" <<<"$out"
+check "drop without warnings: no warning, no question" $?
+# 6. A drop of two good files: both converted, and the window waits for
+# ENTER, so that the lines of each can be read.
+rm -f cp2k_fake.out co2_fake.out
+cp "$src/examples/co2.molden" co2.molden
+out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe" cp2k.mol co2.molden)
+status=$?
+ended=$(date +%s.%N)
+check "drop of two files: status 0 (got $status)" $(( status != 0 ))
+cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_fake.out" &&
+  cmp -s co2_fake.out "$src/tests/cases/co2_example/out/co2_fake.out"
+check "drop of two files: both outputs are the Linux program's" $?
+[ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+check "drop of two files: waits for ENTER (ended after it was typed)" $?
 exit $fail

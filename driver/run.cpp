@@ -4,13 +4,12 @@
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/orientation.h"
 #include "gaussian_log/thermo.h"
+#include "model/decimal.h"
 #include "model/fail.h"
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
 #include "os/os.h"
 #include "quorel_version.h"
-
-#include <charconv>
 
 namespace {
 
@@ -234,8 +233,7 @@ namespace {
 // A value with four decimals, as the output's F12.4 fields give it.
 std::string decimals4(double v) {
   char buf[400]; // the largest double has 309 digits
-  auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
-  return std::string(buf, res.ptr);
+  return std::string(buf, fixed_chars(buf, buf + sizeof buf, v, 4));
 }
 
 } // namespace

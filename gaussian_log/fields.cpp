@@ -1,6 +1,7 @@
 #include "gaussian_log/fields.h"
 
-#include <charconv>
+#include "model/decimal.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -84,8 +85,7 @@ void fmt_f_exact(std::string& out, int w, int d, double v) {
   if (w > 300 || d > 100 || a >= std::pow(10.0, w + 1))
     return stars(out, w);
   char tmp[512];
-  auto res = std::to_chars(tmp, tmp + sizeof tmp - 1, a, std::chars_format::fixed, d);
-  char* end = res.ptr;
+  char* end = fixed_chars(tmp, tmp + sizeof tmp - 1, a, d);
   if (d == 0) // F5.0 of 3 is "   3."
     *end++ = '.';
   bool zeroint = tmp[0] == '0';

@@ -58,7 +58,7 @@ void write_free(channel& ch);
 // open.
 void fmt_i(std::string& out, int w, int64_t v, channel* note = nullptr);
 void fmt_f(std::string& out, int w, int d, double v, channel* note = nullptr);
-// The same F field by the general route alone (std::to_chars of the exact
+// The same F field by the general route alone (fixed_chars of the exact
 // value); fmt_f gives the same bytes by a faster route where it can.
 void fmt_f_exact(std::string& out, int w, int d, double v);
 

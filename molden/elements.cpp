@@ -30,3 +30,8 @@ int32_t element_number(std::string_view symbol) {
       return z;
   return -1;
 }
+
+const char* element_symbol(int32_t z) {
+  return z >= 1 && z <= static_cast<int32_t>(sizeof symbols / sizeof symbols[0]) ? symbols[z - 1]
+                                                                                 : "";
+}

@@ -1,5 +1,6 @@
 #include "molden/numbers.h"
 
+#include "model/decimal.h"
 #include "molden/text.h"
 
 #include <charconv>
@@ -96,7 +97,7 @@ const long long keepdigits = 800;
 
 // The general route on a scanned form of any length: the value written
 // again as 0.DIGITS e E, with the significant digits alone (at most
-// keepdigits and one), given to from_chars. E, the decimal exponent, is
+// keepdigits and one), given to read_decimal. E, the decimal exponent, is
 // exact for any number of digits, so values far outside the range of a
 // double become an infinity or zero without a conversion.
 double convert_general(std::string_view s, const realform& f) {
@@ -128,8 +129,7 @@ double convert_general(std::string_view s, const realform& f) {
     t += '1';
   t += "e" + std::to_string(e10);
   double v = 0;
-  auto res = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (res.ec == std::errc::result_out_of_range) {
+  if (!read_decimal(t.data(), t.data() + t.size(), v)) {
     v = e10 > 0 ? inf : 0.0;
     if (f.neg)
       v = -v;

@@ -1,0 +1,77 @@
+// What the page shows of a molecule and its modes, read from the program's
+// own output, as every reader of that layout reads it: the first
+// orientation block gives the atoms, its rows of atomic number -2 the cell
+// vectors; each frequency block gives up to three modes' frequencies, IR
+// intensities and displacements. The Molden file itself is read only by
+// the program.
+
+// The values of a "Frequencies --" or "IR Inten    --" line: after the
+// 15-column label, one 12-column field for each mode, 23 columns apart
+// (read by columns, since a field that overflowed is all asterisks and may
+// touch its neighbour).
+function modeFields(line) {
+  const v = [];
+  for (let at = 15; at < line.length; at += 23) v.push(line.slice(at, at + 12).trim());
+  return v;
+}
+
+const num = (s) => (s.startsWith("*") ? NaN : parseFloat(s)); // "****": a field that overflowed
+
+function lineAt(text, pos) {
+  const end = text.indexOf("\n", pos);
+  return text.slice(pos, end < 0 ? text.length : end).replace(/\r$/, "");
+}
+
+function nextLine(text, pos) {
+  const end = text.indexOf("\n", pos);
+  return end < 0 ? text.length : end + 1;
+}
+
+export function readOutput(text) {
+  const atoms = []; // {z, x, y, z}
+  const cell = []; // up to three vectors
+  let pos = text.indexOf("orientation:");
+  if (pos >= 0) {
+    for (let k = 0; k < 5; ++k) pos = nextLine(text, pos); // title, rules and headings
+    for (; pos < text.length; pos = nextLine(text, pos)) {
+      // Center, atomic number and type, then X, Y and Z in 12 columns each
+      // from column 34.
+      const line = lineAt(text, pos);
+      const f = line.trim().split(/\s+/);
+      if (f.length < 6 || !/^\d+$/.test(f[0])) break;
+      const an = parseInt(f[1], 10);
+      const xyz = [34, 46, 58].map((c) => num(line.slice(c, c + 12).trim()));
+      if (an === -2) cell.push(xyz);
+      else atoms.push({ an, xyz });
+    }
+  }
+  const modes = []; // {freq, ir, rows: where its atom rows begin, col: 0-2}
+  pos = 0;
+  for (;;) {
+    pos = text.indexOf(" Frequencies --", pos);
+    if (pos < 0) break;
+    const freqs = modeFields(lineAt(text, pos)).map(num);
+    let ir = freqs.map(() => 0);
+    let p = nextLine(text, pos);
+    for (; p < text.length; p = nextLine(text, p)) {
+      const l = lineAt(text, p);
+      if (l.startsWith(" IR Inten")) ir = modeFields(l).map(num);
+      if (l.startsWith("  Atom  AN")) break;
+    }
+    const rows = nextLine(text, p);
+    freqs.forEach((freq, col) => modes.push({ freq, ir: ir[col], rows, col }));
+    pos = rows;
+  }
+  return { atoms, cell, modes };
+}
+
+// The displacements of one mode, x y z for each atom, from its block.
+export function displacements(text, mode, natoms) {
+  const d = new Float64Array(3 * natoms);
+  let pos = mode.rows;
+  for (let a = 0; a < natoms; ++a, pos = nextLine(text, pos)) {
+    const f = lineAt(text, pos).trim().split(/\s+/);
+    for (let k = 0; k < 3; ++k) d[3 * a + k] = num(f[2 + 3 * mode.col + k] || "0");
+  }
+  return d;
+}

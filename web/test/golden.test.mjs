@@ -1,0 +1,84 @@
+// The golden cases of tests/cases through the WebAssembly build under node:
+// every case in one module, called again and again, byte for byte against
+// the same expectation files as the native build (see tests/golden_test.cpp
+// for the format). Also the decimal check of the browser's C library.
+//   node --test web/test/golden.test.mjs   (QUOREL_WEB_BUILD: the build folder)
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+import { quorelRunner } from "../convert.js";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"));
+const casedir = path.join(root, "tests/cases");
+const require = createRequire(import.meta.url);
+
+const shareddir = path.join(root, "tests/inputs");
+const isMeta = (n) =>
+  ["args", "stdin", "why", "out", "inputs"].includes(n) || n.startsWith("expected.");
+const readOr = (p, dflt) => (fs.existsSync(p) ? fs.readFileSync(p) : dflt);
+const lines = (text) => {
+  const v = text.split("\n");
+  if (v[v.length - 1] === "") v.pop();
+  return v;
+};
+const toCrlf = (b) => Buffer.from(b.toString("latin1").replace(/\n/g, "\r\n"), "latin1");
+
+// The case's own files and the shared ones its "inputs" names ("FILE" or
+// "FILE NAME"), by the name each takes in the case.
+function caseInputs(dir) {
+  const from = {};
+  for (const n of fs.readdirSync(dir)) if (!isMeta(n)) from[n] = path.join(dir, n);
+  for (const l of lines(readOr(path.join(dir, "inputs"), Buffer.alloc(0)).toString("utf8"))) {
+    const [file, name] = l.split(" ");
+    from[name || file] = path.join(shareddir, file);
+  }
+  return from;
+}
+
+function runCase(q, dir, crlf) {
+  const inputs = {};
+  for (const [n, p] of Object.entries(caseInputs(dir))) {
+    const bytes = fs.readFileSync(p);
+    inputs[n] = crlf && n.endsWith(".molden") ? toCrlf(bytes) : bytes;
+  }
+  const args = lines(readOr(path.join(dir, "args"), Buffer.alloc(0)).toString("utf8"));
+  const res = q.run(args, inputs, readOr(path.join(dir, "stdin"), null));
+  return { ...res, made: res.files };
+}
+
+const load = require(path.join(build, "web/quorel_web.js"));
+const q = quorelRunner(await load());
+
+for (const name of fs.readdirSync(casedir).sort()) {
+  const dir = path.join(casedir, name);
+  if (name.includes(".") || !fs.statSync(dir).isDirectory()) continue;
+  test(`case ${name}`, () => {
+    const res = runCase(q, dir, false);
+    assert.equal(`${res.status}\n`, fs.readFileSync(path.join(dir, "expected.status"), "utf8"));
+    assert.equal(Buffer.from(res.stdout).toString("latin1"),
+                 fs.readFileSync(path.join(dir, "expected.stdout"), "latin1"));
+    assert.equal(Buffer.from(res.stderr).toString("latin1"),
+                 fs.readFileSync(path.join(dir, "expected.stderr"), "latin1"));
+    const outdir = path.join(dir, "out");
+    const want = fs.existsSync(outdir) ? fs.readdirSync(outdir) : [];
+    assert.deepEqual(Object.keys(res.made).sort(), want.sort(), "files left behind");
+    for (const n of want)
+      assert.ok(Buffer.from(res.made[n]).equals(fs.readFileSync(path.join(outdir, n))), n);
+    if (res.status === 0) {
+      const again = runCase(q, dir, true);
+      assert.equal(again.status, 0, "with CR LF line ends");
+      assert.deepEqual(again.stdout, res.stdout, "with CR LF line ends");
+      assert.deepEqual(again.made, res.made, "with CR LF line ends");
+    }
+  });
+}
+
+test("decimal conversions of the browser's C library", () => {
+  const out = execFileSync(process.execPath, [path.join(build, "web/quorel_decimal_check.js")]);
+  assert.match(out.toString(), /as the standard conversions/);
+});

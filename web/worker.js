@@ -1,0 +1,88 @@
+// The conversion off the page's thread. The page sends each file's bytes
+// and options; the worker runs the program on them (convert.js) and sends
+// back what it gave, with the molecule and modes read from its output
+// (gaussian.js), and on request one mode's displacements. While a file is
+// read, the progress goes back to the page.
+import { quorelRunner } from "./convert.js";
+import { readOutput, displacements } from "./gaussian.js";
+
+let current = null; // the id of the file being converted
+let lastTold = -1;
+const ready = quorelModule({
+  onProgress(done, size) {
+    // The program reads parts of the file more than once (the section
+    // search starts over): the page is told how far into the file the
+    // reading has come, which never goes back.
+    const pct = size > 0 ? Math.floor((100 * done) / size) : 100;
+    if (pct > lastTold) {
+      lastTold = pct;
+      postMessage({ kind: "progress", id: current, pct });
+    }
+  },
+}).then((M) => ((wasm = M), quorelRunner(M)));
+let wasm = null;
+ready.then(() => postMessage({ kind: "ready" }));
+
+const outputs = new Map(); // id -> {text, view}
+const latin1 = new TextDecoder("latin1");
+
+async function convert(m) {
+  const q = await ready;
+  current = m.id;
+  lastTold = -1;
+  const args = [];
+  if (m.compat) args.push("--compat");
+  if (m.kmmol) args.push("--int-unit=km/mol");
+  args.push("--", m.name);
+  const t0 = performance.now();
+  const res = q.run(args, { [m.name]: new Uint8Array(m.bytes) });
+  const convertMs = performance.now() - t0;
+  let outName = null;
+  let outBytes = null;
+  for (const [n, bytes] of Object.entries(res.files)) [outName, outBytes] = [n, bytes];
+  let view = null;
+  if (outBytes) {
+    const text = latin1.decode(outBytes);
+    view = readOutput(text);
+    view.symbols = view.atoms.map((a) => q.element(a.an) || "X");
+    outputs.set(m.id, { text, view });
+  } else outputs.delete(m.id);
+  const reply = {
+    kind: "done",
+    id: m.id,
+    status: res.status,
+    stdout: latin1.decode(res.stdout),
+    stderr: new TextDecoder().decode(res.stderr),
+    outName,
+    outBytes,
+    view: view && { atoms: view.atoms, cell: view.cell, symbols: view.symbols,
+                    modes: view.modes.map(({ freq, ir }) => ({ freq, ir })) },
+    convertMs,
+    memoryBytes: wasm.HEAPU8.length, // the module's memory, which only grows
+  };
+  postMessage(reply, outBytes ? [outBytes.buffer] : []);
+}
+
+function mode(m) {
+  const o = outputs.get(m.id);
+  if (!o || !o.view.modes[m.mode]) return;
+  const d = displacements(o.text, o.view.modes[m.mode], o.view.atoms.length);
+  postMessage({ kind: "mode", id: m.id, mode: m.mode, disp: d }, [d.buffer]);
+}
+
+// A run that ends the module itself (not a failure the program reports)
+// still answers, so that the file does not stay "converting".
+function convertOrSay(m) {
+  convert(m).catch((err) => {
+    outputs.delete(m.id);
+    postMessage({ kind: "done", id: m.id, status: 1, stdout: "", outName: null, outBytes: null, view: null,
+                  stderr: `the page could not run the conversion: ${err && err.message ? err.message : err}` });
+  });
+}
+
+onmessage = (e) => {
+  const m = e.data;
+  if (m.kind === "convert") convertOrSay(m);
+  else if (m.kind === "mode") mode(m);
+  else if (m.kind === "forget") outputs.delete(m.id);
+};

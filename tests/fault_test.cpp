@@ -29,13 +29,6 @@ const std::string trailer = "\r\n Normal termination of Gaussian\r\n";
 
 std::string fixture(const std::string& name) { return read_file(fixtures + "/" + name); }
 
-bool has_tmp(const std::string& dir) {
-  for (const std::string& n : list_dir(dir))
-    if (n.rfind(".quorel-", 0) == 0)
-      return true;
-  return false;
-}
-
 bool all_crlf(const std::string& s) {
   for (size_t i = 0; i < s.size(); ++i)
     if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
@@ -107,11 +100,6 @@ int convert_clean(const std::string& dir, const std::string& bytes, const std::s
   o.cwd = dir;
   return expect_clean(run_quorel(args, o), dir, "t_fake.out", earlier, what);
 }
-
-struct tempdir {
-  std::string path = make_temp_dir();
-  ~tempdir() { remove_tree(path); }
-};
 
 // Writes a Molden file of natm atom lines and nfreq frequency lines, with
 // nmodes modes written out in full except the last, which holds lastvals

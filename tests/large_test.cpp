@@ -41,11 +41,6 @@ const char* tail = "[INT]\n"
                    "0.052000\n"
                    "0.910000\n";
 
-struct tempdir {
-  std::string path = make_temp_dir();
-  ~tempdir() { remove_tree(path); }
-};
-
 // head, then NUL lines up to hole bytes after it (each ending in LF, the
 // bytes before the LF never written), then tail.
 bool write_sparse(const std::string& path, uint64_t hole) {

@@ -53,3 +53,20 @@ void write_file(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
 // Names in dir, sorted, without "." and "..".
 std::vector<std::string> list_dir(const std::string& dir);
+
+// A fresh folder for one test, removed with all it holds at the end of
+// the scope.
+struct tempdir {
+  std::string path = make_temp_dir();
+  tempdir() = default;
+  tempdir(const tempdir&) = delete;
+  ~tempdir() { remove_tree(path); }
+};
+
+// True when dir holds a temporary output file (.quorel-*).
+inline bool has_tmp(const std::string& dir) {
+  for (const std::string& n : list_dir(dir))
+    if (n.rfind(".quorel-", 0) == 0)
+      return true;
+  return false;
+}

@@ -28,18 +28,6 @@ const std::string co2 = read_file(source + "/tests/inputs/co2.molden");
 const std::string co2_out = read_file(source + "/tests/cases/co2_example/out/co2_fake.out");
 const std::string trailer = "\r\n Normal termination of Gaussian\r\n";
 
-struct tempdir {
-  std::string path = make_temp_dir();
-  ~tempdir() { remove_tree(path); }
-};
-
-bool has_tmp(const std::string& dir) {
-  for (const std::string& n : list_dir(dir))
-    if (n.rfind(".quorel-", 0) == 0)
-      return true;
-  return false;
-}
-
 bool complete(const std::string& out) {
   return out.size() > trailer.size() &&
          out.compare(out.size() - trailer.size(), trailer.size(), trailer) == 0;

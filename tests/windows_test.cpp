@@ -18,18 +18,6 @@ const std::string co2 = read_file(source + "/examples/co2.molden");
 const std::string co2_out = read_file(source + "/tests/cases/co2_example/out/co2_fake.out");
 const std::string earlier = "an earlier output file\r\n";
 
-struct tempdir {
-  std::string path = make_temp_dir();
-  ~tempdir() { remove_tree(path); }
-};
-
-bool has_tmp(const std::string& dir) {
-  for (const std::string& n : list_dir(dir))
-    if (n.rfind(".quorel-", 0) == 0)
-      return true;
-  return false;
-}
-
 std::string written_line(const std::string& log) {
   return "\r\n Fake Gaussian output file has been written to " + log + " in current folder\r\n";
 }

@@ -48,8 +48,8 @@ realform scan_real(std::string_view s) {
     return f;
   }
   f.dig0 = i;
-  int ndig = 0;
-  for (; i < s.size() && isdig(s[i]); ++i, ndig = 1) {
+  bool anydig = false;
+  for (; i < s.size() && isdig(s[i]); ++i, anydig = true) {
     if (f.nsig == 0 && s[i] == '0')
       continue;
     if (f.nsig < 19)
@@ -58,7 +58,7 @@ realform scan_real(std::string_view s) {
     ++f.nint;
   }
   if (i < s.size() && s[i] == '.') {
-    for (++i; i < s.size() && isdig(s[i]); ++i, ndig = 1) {
+    for (++i; i < s.size() && isdig(s[i]); ++i, anydig = true) {
       ++f.nfrac;
       if (f.nsig == 0 && s[i] == '0') {
         ++f.lead;
@@ -70,7 +70,7 @@ realform scan_real(std::string_view s) {
     }
   }
   f.dig1 = i;
-  if (ndig == 0)
+  if (!anydig)
     return f;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
     ++i;

@@ -342,10 +342,17 @@ void keep_owner(int fd, const struct stat& old) {
   (void)ignored;
 }
 
+// True when name in the folder dir is the file written (mine), not
+// something another user of the folder put there.
+bool still_mine(int dir, const std::string& name, const struct stat& mine) {
+  struct stat now;
+  return fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_inode(now, mine);
+}
+
 // The steps of os_commit for a temporary file, on its handle and its
 // folder's; tmp is cleared once renamed. The caller closes both.
 bool commit_temp(int fd, int dir, std::string& tmp, const std::string& name, std::string& why) {
-  struct stat mine, old, now;
+  struct stat mine, old;
   // On the disk before it takes the name: after a power cut the name holds
   // the earlier file or the whole new one, never a short one. A file system
   // that cannot flush (EINVAL) still gets the file.
@@ -369,7 +376,7 @@ bool commit_temp(int fd, int dir, std::string& tmp, const std::string& name, std
   }
   // Another user of the folder may have put something else under the
   // temporary name: only the file written is renamed.
-  if (fstatat(dir, tmp.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_inode(now, mine)) {
+  if (!still_mine(dir, tmp, mine)) {
     why = "its temporary file was replaced by another program";
     return false;
   }
@@ -386,7 +393,7 @@ bool commit_temp(int fd, int dir, std::string& tmp, const std::string& name, std
     why = reason(err);
     return false;
   }
-  if (fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_inode(now, mine)) {
+  if (!still_mine(dir, name, mine)) {
     why = "its temporary file was replaced by another program";
     return false;
   }

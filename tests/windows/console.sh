@@ -32,6 +32,11 @@ check() { # what, condition status
     echo "ok: $1"
   fi
 }
+# True when the run ended ($ended) after on_tty typed its answer.
+ended_after_typing() {
+  [ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+}
+
 # Runs a command on a pseudo-terminal and types on it: each pair of
 # arguments before "--" is a text to wait for on the screen and what to
 # type once it is there. The screen is also kept in $work/tty.log, and the
@@ -82,7 +87,7 @@ grep -qF "cannot open 'missing.molden': The system cannot find the file specifie
 check "own console: the report" $?
 grep -qF "Press ENTER button to exit" <<<"$out"
 check "own console: asks for ENTER" $?
-[ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+ended_after_typing
 check "own console: waits for ENTER (ended after it was typed)" $?
 
 # 3. The same failure under cmd, which shares the console: no question.
@@ -105,7 +110,7 @@ grep -qF "quorel: warning: water.molden: the largest [INT] value" <<<"$out"
 check "drop that warns: the warning is shown" $?
 grep -qF "Press ENTER button to exit" <<<"$out"
 check "drop that warns: asks for ENTER" $?
-[ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+ended_after_typing
 check "drop that warns: waits for ENTER (ended after it was typed)" $?
 
 # 5. A drop of a good CP2K file: converted, no question, ends by itself.
@@ -127,6 +132,6 @@ check "drop of two files: status 0 (got $status)" $(( status != 0 ))
 cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_fake.out" &&
   cmp -s co2_fake.out "$src/tests/cases/co2_example/out/co2_fake.out"
 check "drop of two files: both outputs are the Linux program's" $?
-[ -f "$work/typed" ] && awk -v a="$(cat "$work/typed")" -v b="$ended" 'BEGIN { exit !(b >= a) }'
+ended_after_typing
 check "drop of two files: waits for ENTER (ended after it was typed)" $?
 exit $fail

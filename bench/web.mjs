@@ -66,9 +66,9 @@ async function pageRun(file) {
 }
 
 const rows = [];
-for (const [name, [natm, nfreq]] of Object.entries(sizes)) {
+for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
   const file = path.join(data, `${name}.molden`);
-  sh(path.join(build, "molden_gen"), [String(natm), String(nfreq), file]);
+  sh(path.join(build, "molden_gen"), [String(atom_count), String(mode_count), file]);
   nativeRun(file);
   await pageRun(file); // warm-up of both
   const nat = [], conv = [], flow = [], mem = [], ready = [];
@@ -80,7 +80,7 @@ for (const [name, [natm, nfreq]] of Object.entries(sizes)) {
     mem.push(f.memoryBytes);
     ready.push(f.readyMs);
   }
-  rows.push({ name, natm, nfreq, mb: fs.statSync(file).size / 1e6, nat: median(nat), conv: median(conv),
+  rows.push({ name, atom_count, mode_count, mb: fs.statSync(file).size / 1e6, nat: median(nat), conv: median(conv),
               flow: median(flow), mem: Math.max(...mem) / 2 ** 20, ready: median(ready) });
 }
 await ctx.close();
@@ -90,4 +90,4 @@ console.log(`\nmedians of ${runs} rounds, each page run in a fresh page\n`);
 console.log("| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB | page start to program loaded s |");
 console.log("|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
-  console.log(`| ${r.name} | ${r.natm} x ${r.nfreq} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`);
+  console.log(`| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`);

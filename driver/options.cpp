@@ -12,9 +12,9 @@ namespace {
 // The unit in any case: KM/MOL and Au are au and km/mol.
 bool set_unit(cmdline& cl, std::string_view unit) {
   if (same_nocase(unit, "au")) {
-    cl.opt.int_kmmol = false;
+    cl.opt.int_unit = intensity_unit::au;
   } else if (same_nocase(unit, "km/mol")) {
-    cl.opt.int_kmmol = true;
+    cl.opt.int_unit = intensity_unit::km_per_mol;
   } else {
     cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (au or km/mol)";
     return false;

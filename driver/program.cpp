@@ -110,12 +110,12 @@ int quorel_run(const std::vector<std::string>& args) {
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
-    tally.nfiles++;
-    tally.nfailed += res.written ? 0 : 1;
-    tally.nwarned += res.warnings.empty() ? 0 : 1;
+    tally.file_count++;
+    tally.failed_count += res.written ? 0 : 1;
+    tally.warned_count += res.warnings.empty() ? 0 : 1;
     tally.typed = tally.typed || res.typed;
   }
   if (wait_at_end(tally, os_own_console()))
     wait_enter(con, in);
-  return tally.nfailed > 0 ? 1 : 0;
+  return tally.failed_count > 0 ? 1 : 0;
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-// What is typed at the console, read a block at a time; pend holds what has
+// What is typed at the console, read a block at a time; pending holds what has
 // been read but not yet taken as a line.
 struct typed_input {
-  std::string pend;
+  std::string pending;
   bool ended = false;
 };
 
@@ -61,10 +61,10 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
 void write_warnings(const std::vector<std::string>& warnings);
 // What the files of a run came to, for the wait at the end.
 struct run_tally {
-  int nfiles = 0;
-  int nfailed = 0;
-  int nwarned = 0;    // files written with warnings
-  bool typed = false; // the path was typed at the prompt
+  int file_count = 0;
+  int failed_count = 0;
+  int warned_count = 0; // files written with warnings
+  bool typed = false;   // the path was typed at the prompt
 };
 // Whether the program waits for ENTER before it ends: after a typed path,
 // so that the console shows the result; and when the program has a console

@@ -65,26 +65,18 @@ typed read_typed_line(typed_input& in, std::string& line) {
 
 } // namespace
 
-int handle_cmdline(const cmdline& cl, sink& con) {
-  std::string error = cl.error;
-  if (error.empty() && !cl.output.empty() && os_is_dir(cl.output))
-    error = "the output path " + quoted(cl.output) + " is a folder (-o takes the path of a file)";
-  if (!error.empty()) {
-    std::string why;
-    os_write_console(2, "quorel: " + error + "; see 'quorel --help'\r\n", why);
-    return 2;
-  }
+bool show_help_or_version(const cmdline& cl, sink& con) {
   if (cl.help) {
     con.ch.buf += usage_text();
     flush_sink(con);
-    return 0;
+    return true;
   }
   if (cl.version) {
     write_fields(con.ch, "A", {"quorel " QUOREL_VERSION}); // name and version alone, for scripts
     say(con, version_line());
-    return 0;
+    return true;
   }
-  return -1;
+  return false;
 }
 
 void write_banner(sink& con) {
@@ -109,8 +101,7 @@ std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool
   for (;;) {
     typed got = read_typed_line(in, line);
     if (got == typed::too_long)
-      fail("the typed line is longer than " + std::to_string(max_typed) +
-           " bytes: not the path of a file");
+      fail("the typed line is longer than ", max_typed, " bytes: not the path of a file");
     if (got == typed::ended)
       fail("end of input while waiting for the path of the Molden file");
     path = clean_typed_path(line);
@@ -134,7 +125,7 @@ void open_input(molden_file& f, const std::string& path) {
   uint64_t size = 0;
   os_file fd = os_open_read(path, size, why);
   if (fd == no_file)
-    fail("cannot open " + quoted(path) + ": " + why);
+    fail("cannot open ", quoted(path), ": ", why);
   open_molden(f, path, fd, size);
 }
 
@@ -266,12 +257,22 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
   return w;
 }
 
+namespace {
+
+// Lines on stream, each ended by CR LF.
+void write_lines(console_stream stream, const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines)
+    out += cat(l, "\r\n");
+  std::string why;
+  if (!out.empty())
+    os_write_console(stream == console_stream::err ? 2 : 1, out, why);
+}
+
+} // namespace
+
 void write_warnings(const std::vector<std::string>& warnings) {
-  std::string text;
-  for (const std::string& l : warnings)
-    text += (text.empty() ? "" : "\n") + l;
-  if (!text.empty())
-    write_report(text);
+  write_lines(console_stream::err, warnings);
 }
 
 bool wait_at_end(const run_tally& t, bool own_console) {
@@ -287,18 +288,20 @@ void wait_enter(sink& con, typed_input& in) {
     read_typed_line(in, line);
 }
 
-void write_report(const std::string& msg, int stream) {
-  if (stream == 0)
+void write_report(const run_error& e) {
+  if (e.silent)
     return;
-  std::string out;
+  std::string msg =
+      e.what == refused::command_line ? cat("quorel: ", e.msg, "; see 'quorel --help'") : e.msg;
+  std::vector<std::string> lines;
   for (size_t beg = 0; beg <= msg.size();) {
     size_t end = msg.find('\n', beg);
     if (end == std::string::npos)
       end = msg.size();
-    out.append(msg, beg, end - beg);
-    out += "\r\n";
+    lines.push_back(msg.substr(beg, end - beg));
     beg = end + 1;
   }
-  std::string why;
-  os_write_console(stream, out, why);
+  write_lines(e.stream, lines);
 }
+
+int exit_status(const run_error& e) { return e.what == refused::command_line ? 2 : 1; }

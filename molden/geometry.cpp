@@ -60,12 +60,14 @@ bool has_section_label(molden_file& f) {
 // No geometry section: what the file is, in the user's terms.
 [[noreturn]] void fail_no_geometry(molden_file& f) {
   if (f.line_number == 0)
-    fail_eof_note(f, f.path + ": the file is empty");
+    fail_eof_note(f, f.path, ": the file is empty");
   if (!has_section_label(f))
-    fail_eof_note(f, f.path + ": this is not a Molden file: no line holds a section label "
-                              "such as [Atoms]");
-  fail_eof_note(f, f.path + ": neither [Atoms] nor [FR-COORD] was found: the file holds no "
-                            "geometry");
+    fail_eof_note(f, f.path,
+                  ": this is not a Molden file: no line holds a section label "
+                  "such as [Atoms]");
+  fail_eof_note(f, f.path,
+                ": neither [Atoms] nor [FR-COORD] was found: the file holds no "
+                "geometry");
 }
 
 } // namespace
@@ -128,8 +130,8 @@ void read_atom(molden_file& f, model& m, int32_t k, int32_t& atomic_number, doub
     atomic_number = element_number(symbol);
     if (atomic_number < 0) {
       f.line_number = symline; // the report names the symbol's line
-      fail(where(f, read_context{"atom", k, "[FR-COORD]"}, "the element symbol") +
-           ": unknown element symbol " + quoted_value(symbol));
+      fail(where(f, read_context{"atom", k, "[FR-COORD]"}, "the element symbol"),
+           ": unknown element symbol ", quoted_value(symbol));
     }
   }
   m.atomic_numbers[static_cast<size_t>(k - 1)] = atomic_number;

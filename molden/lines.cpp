@@ -32,7 +32,7 @@ bool fill(molden_file& f) {
     std::string why;
     int64_t k = os_read(f.fd, f.buf.data() + f.len, room, why);
     if (k < 0)
-      fail("cannot read " + quoted(f.path) + ": " + why);
+      fail("cannot read ", quoted(f.path), ": ", why);
     got = static_cast<size_t>(k);
   }
   if (got == 0) {
@@ -110,7 +110,7 @@ void rewind_molden(molden_file& f) {
   } else {
     std::string why;
     if (!os_seek(f.fd, 0, why))
-      fail("cannot rewind " + quoted(f.path) + ": " + why);
+      fail("cannot rewind ", quoted(f.path), ": ", why);
   }
   f.len = f.cur = f.last = 0;
   f.eof = false;

@@ -11,7 +11,7 @@ std::string num(int64_t v) { return std::to_string(v); }
 
 [[noreturn]] void fail_item(const free_read& r, const std::string& what, const char* item,
                             int64_t item_number) {
-  fail(where(*r.f, r.ctx, item, item_number) + ": " + what);
+  fail(where(*r.f, r.ctx, item, item_number), ": ", what);
 }
 
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
@@ -120,15 +120,10 @@ std::string where(const molden_file& f, const read_context& ctx, const char* ite
   return s + " of " + ctx.section;
 }
 
-void fail_eof_note(const molden_file& f, const std::string& note) {
-  fail("end-of-file during read, unit 10, file " + f.path + "\n" + note);
-}
-
 void fail_eof(const molden_file& f, const read_context& ctx, int64_t expected) {
-  std::string note = where(f, ctx);
-  if (expected > 0)
-    note += ": expected " + num(expected) + (expected == 1 ? " value" : " values");
-  fail_eof_note(f, note);
+  if (expected == 0)
+    fail_eof_note(f, where(f, ctx));
+  fail_eof_note(f, where(f, ctx), ": expected ", expected, expected == 1 ? " value" : " values");
 }
 
 std::string_view read_line(molden_file& f, const read_context& ctx) {
@@ -142,7 +137,7 @@ std::string_view skip_record(molden_file& f, const read_context& ctx) { return r
 
 int32_t fit_count(const molden_file& f, int64_t n, int32_t room, const std::string& what) {
   if (n >= static_cast<int64_t>(INT32_MAX) - room)
-    fail(f.path + ": too many " + what);
+    fail(f.path, ": too many ", what);
   return static_cast<int32_t>(n);
 }
 
@@ -151,8 +146,8 @@ int64_t count_records(molden_file& f, const char* section) {
   for (;;) {
     std::string_view line;
     if (!next_line(f, line))
-      fail_eof_note(f, where(f) + "the file ends inside " + section +
-                           ", where another section label must follow its last line");
+      fail_eof_note(f, where(f), "the file ends inside ", section,
+                    ", where another section label must follow its last line");
     if (has_char_in_columns(line, '['))
       return n;
     if (!is_blank(line))

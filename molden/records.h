@@ -2,6 +2,7 @@
 // which name the file, the line reached and what was being read.
 #pragma once
 
+#include "common/fail.h"
 #include "molden/lines.h"
 
 #include <cstdint>
@@ -27,8 +28,11 @@ std::string where(const molden_file& f);
 // A read that met the end of the file; expected is the count of values the
 // read was to take (0: a whole line).
 [[noreturn]] void fail_eof(const molden_file& f, const read_context& ctx, int64_t expected);
-// The end-of-file report with note as its second line.
-[[noreturn]] void fail_eof_note(const molden_file& f, const std::string& note);
+// The end-of-file report with the parts of note as its second line.
+template <class... Parts>
+[[noreturn]] void fail_eof_note(const molden_file& f, const Parts&... note) {
+  fail("end-of-file during read, unit 10, file ", f.path, "\n", note...);
+}
 
 // A whole-line read.
 std::string_view read_line(molden_file& f, const read_context& ctx);

@@ -13,9 +13,9 @@ namespace {
 // holds none, which the report says in the user's terms.
 void locate_required(molden_file& f, const char* label) {
   if (!find_section(f, label, search_from::first_line))
-    fail_eof_note(f, f.path + ": no " + label +
-                         " section: the file holds no vibrational "
-                         "analysis; write the Molden file from a frequency calculation");
+    fail_eof_note(f, f.path, ": no ", label,
+                  " section: the file holds no vibrational "
+                  "analysis; write the Molden file from a frequency calculation");
 }
 
 // With the file on the label line of a section: the first value of each of
@@ -65,8 +65,8 @@ int64_t mode_values(const molden_file& f, int32_t atom_count, int32_t mode_count
   // spare.
   int64_t per = 3 * static_cast<int64_t>(atom_count);
   if (per > 0 && mode_count > (INT64_MAX / 16) / per)
-    fail(f.path + ": too many values for the normal modes: " + std::to_string(atom_count) +
-         " atoms and " + std::to_string(mode_count) + " modes");
+    fail(f.path, ": too many values for the normal modes: ", atom_count, " atoms and ", mode_count,
+         " modes");
   return per * mode_count;
 }
 
@@ -115,8 +115,8 @@ bool read_reduced_masses(molden_file& f, model& m) {
   std::string_view line;
   while (next_line(f, line) && !has_char_in_columns(line, '[')) {
     if (!is_blank(line))
-      fail(where(f) + "reading " + label + ": more lines than the " + std::to_string(m.mode_count) +
-           " of [FREQ], one reduced mass a mode: " + quoted(line));
+      fail(where(f), "reading ", label, ": more lines than the ", m.mode_count,
+           " of [FREQ], one reduced mass a mode: ", quoted(line));
   }
   m.reduced_masses.swap(masses);
   return true;

@@ -527,6 +527,28 @@ TEST(Console, WriteFailureAfterTheOutputIsInPlace) {
   EXPECT_FALSE(has_tmp(d.path));
 }
 
+// The usage and the version onto a full device: the report on stderr and
+// status 1, not an abort.
+TEST(Console, HelpAndVersionOntoAFullDeviceEndInAReport) {
+  if (!exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full";
+  for (const char* arg : {"--help", "--version"}) {
+    tempdir d, logs;
+    ASSERT_EQ(symlink("/dev/full", (logs.path + "/stdout").c_str()), 0);
+    childopts o;
+    o.cwd = d.path;
+    o.logdir = logs.path;
+    o.append_logs = true;
+    child c = start_quorel({arg}, o);
+    wait_child(c);
+    ASSERT_TRUE(WIFEXITED(c.status)) << arg << " ended by signal " << WTERMSIG(c.status);
+    EXPECT_EQ(WEXITSTATUS(c.status), 1) << arg;
+    EXPECT_EQ(read_file(logs.path + "/stderr"),
+              "cannot write 'standard output': No space left on device\r\n")
+        << arg;
+  }
+}
+
 // Console input that never ends, or a typed line far longer than any path:
 // a report and status 1, not memory without bound.
 TEST(Console, EndlessInputEndsInAReport) {

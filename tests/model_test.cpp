@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -498,6 +501,19 @@ TEST(Reports, QuotedNamesAndValues) {
   EXPECT_EQ(quoted_value(e60), "'" + e60.substr(0, 120) + "...'");
 }
 
+// The command line read into cl, or the report that refuses it ("" when
+// it is accepted).
+std::string refusal_of(const std::vector<std::string>& args, cmdline& cl) {
+  try {
+    cl = parse_cmdline(args);
+    return "";
+  } catch (const run_error& e) {
+    EXPECT_EQ(e.what, refused::command_line);
+    EXPECT_FALSE(e.msg.empty());
+    return e.msg;
+  }
+}
+
 TEST(Options, CommandLines) {
   const struct {
     std::vector<const char*> args;
@@ -561,15 +577,13 @@ TEST(Options, CommandLines) {
   };
   for (const auto& c : cases) {
     cmdline cl;
-    bool ok = parse_cmdline(std::vector<std::string>(c.args.begin() + 1, c.args.end()), cl);
+    bool ok = refusal_of(std::vector<std::string>(c.args.begin() + 1, c.args.end()), cl).empty();
     std::string what;
     for (size_t i = 1; i < c.args.size(); ++i)
       what += std::string(" ") + c.args[i];
     EXPECT_EQ(ok, c.ok) << what;
-    if (!ok) {
-      EXPECT_FALSE(cl.error.empty());
+    if (!ok)
       continue;
-    }
     EXPECT_EQ(cl.opt.compat, c.compat) << what;
     EXPECT_EQ(cl.opt.int_unit == intensity_unit::km_per_mol, c.km_per_mol) << what;
     EXPECT_EQ(cl.help, c.help) << what;
@@ -582,6 +596,83 @@ TEST(Options, CommandLines) {
                           "--output=PATH", "MOLDEN-FILE", "prompt", "_fake.out", "pymatgen",
                           "--hpmodes", "--charge=N", "--multiplicity=M"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+// Every option that takes a value says the same when the value is absent,
+// empty after "=" or an empty next argument.
+TEST(Options, MissingValuesAlike) {
+  int checked = 0;
+  for (size_t k = 0; k < option_count; ++k) {
+    const option_row& o = option_table[k];
+    if (!o.value)
+      continue;
+    std::string want = std::string("option '") + o.name + "' needs " + o.needs;
+    for (std::vector<std::string> args : {std::vector<std::string>{"a", o.name},
+                                          {std::string(o.name) + "=", "a"},
+                                          {o.name, "", "a"}}) {
+      cmdline cl;
+      EXPECT_EQ(refusal_of(args, cl), want) << args[0] << " " << args[1];
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+// The man page as text: roff's "\-" is a dash; font changes and the
+// no-break and zero-width escapes go.
+std::string man_page_text() {
+  std::ifstream in(QUOREL_SOURCE_DIR "/docs/quorel.1.in", std::ios::binary);
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page[i] != '\\' || i + 1 == page.size()) {
+      text += page[i];
+      continue;
+    }
+    char c = page[i + 1];
+    if (c == '-') {
+      text += '-';
+      ++i;
+    } else if (c == 'f' && i + 2 < page.size()) {
+      i += page[i + 2] == '(' ? 4 : 2;
+    } else if (c == '%' || c == '&' || c == 'c') {
+      ++i;
+    } else {
+      text += page[i];
+    }
+  }
+  return text;
+}
+
+// True when text holds word with no letter, digit or dash on either side.
+bool has_word(const std::string& text, const std::string& word) {
+  auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    bool before = at > 0 && part(text[at - 1]);
+    bool after = at + word.size() < text.size() && part(text[at + word.size()]);
+    if (!before && !after)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+// Each form of each option is in the usage text and in the man page.
+TEST(Options, UsageAndManPageNameEveryOption) {
+  std::string usage = usage_text(), page = man_page_text();
+  ASSERT_FALSE(page.empty());
+  for (size_t k = 0; k < option_count; ++k) {
+    const option_row& o = option_table[k];
+    for (const char* form : {o.name, o.short_name}) {
+      if (!form)
+        continue;
+      EXPECT_TRUE(has_word(usage, form)) << form << " is not in the usage text";
+      EXPECT_TRUE(has_word(page, form)) << form << " is not in the man page";
+    }
+  }
 }
 
 TEST(Options, HpmodesChargeAndMultiplicity) {
@@ -615,13 +706,12 @@ TEST(Options, HpmodesChargeAndMultiplicity) {
   };
   for (const auto& c : cases) {
     cmdline cl;
-    bool ok = parse_cmdline(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
+    std::string error = refusal_of(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
     std::string what;
     for (const char* a : c.args)
       what += std::string(" ") + a;
-    EXPECT_EQ(ok, c.error == nullptr) << what;
-    EXPECT_EQ(cl.error, c.error ? c.error : "") << what;
-    if (!ok)
+    EXPECT_EQ(error, c.error ? c.error : "") << what;
+    if (!error.empty())
       continue;
     EXPECT_EQ(cl.opt.hpmodes, c.hpmodes) << what;
     EXPECT_EQ(cl.opt.charge, c.charge) << what;

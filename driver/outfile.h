@@ -24,9 +24,9 @@ enum class dest {
 struct sink {
   channel ch;
   dest to = dest::kept;
-  int stream = 1;   // dest::console: 1 standard output, 2 standard error
-  os_output os;     // dest::file
-  std::string name; // "standard output", "standard error", or the output path
+  int stream = 1;          // dest::console: 1 standard output, 2 standard error
+  os_output* os = nullptr; // dest::file
+  std::string name;        // "standard output", "standard error", or the output path
 };
 
 // The console on stream 1 (standard output) or 2 (standard error).

@@ -26,7 +26,7 @@ struct sink {
   channel ch;
   dest to = dest::kept;
   console_stream stream = console_stream::out; // dest::console
-  os_output os;                                // dest::file
+  os_output* os = nullptr;                     // dest::file
   std::string name; // "standard output", "standard error", or the output path
 };
 

@@ -7,7 +7,8 @@
 #include <map>
 
 void refuse_console_onto(const std::string& path) {
-  bool on_out = os_console_is(1, path), on_err = os_console_is(2, path);
+  bool on_out = os_console_is(console_stream::out, path),
+       on_err = os_console_is(console_stream::err, path);
   if (!on_out && !on_err)
     return;
   run_error e{cat("cannot write ", on_out ? "'standard output'" : "'standard error'",

@@ -19,7 +19,7 @@ void write_lines(console_stream stream, const std::vector<std::string>& lines) {
     out += cat(l, "\r\n");
   std::string why;
   if (!out.empty())
-    os_write_console(stream == console_stream::err ? 2 : 1, out, why);
+    os_write_console(stream, out, why);
 }
 
 } // namespace

@@ -81,9 +81,9 @@ async function pageRun(file) {
 }
 
 const rows = [];
-for (const [name, [natm, nfreq]] of Object.entries(sizes)) {
+for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
   const file = path.join(data, `${name}.molden`);
-  sh(path.join(build, "molden_gen"), [String(natm), String(nfreq), file]);
+  sh(path.join(build, "molden_gen"), [String(atom_count), String(mode_count), file]);
   nativeRun(file);
   await pageRun(file); // warm-up of both
   const nat = [],
@@ -101,8 +101,8 @@ for (const [name, [natm, nfreq]] of Object.entries(sizes)) {
   }
   rows.push({
     name,
-    natm,
-    nfreq,
+    atom_count,
+    mode_count,
     mb: fs.statSync(file).size / 1e6,
     nat: median(nat),
     conv: median(conv),
@@ -121,5 +121,5 @@ console.log(
 console.log("|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
   console.log(
-    `| ${r.name} | ${r.natm} x ${r.nfreq} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`,
+    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`,
   );

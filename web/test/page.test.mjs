@@ -151,9 +151,9 @@ test("a bad file shows the program's report", async () => {
 
 test("files without atoms, without modes, or a cell alone are shown", async () => {
   for (const [name, from, modes] of [
-    ["n.molden", "natm_zero/n.molden", 2],
-    ["z.molden", "nfreq_zero/z.molden", 0],
-    ["empty-cell.molden", "natm_zero_with_cell/c.molden", 0],
+    ["n.molden", "no_atoms/n.molden", 2],
+    ["z.molden", "no_modes/z.molden", 0],
+    ["empty-cell.molden", "no_atoms_with_cell/c.molden", 0],
   ]) {
     await drop([[name, input(`tests/cases/${from}`)]]);
     await settled();

@@ -38,6 +38,9 @@ void convert(molden_file& f, model& m, sink& con, sink& out) {
   convert_geometry(f, m, out);
   say(con, "Loading/writting frequency analysis data...");
   convert_vibrations(f, m, con, out);
+  // Everything is read: the file and its buffer go before the longest
+  // write (the web page then lets go of its copy of the file).
+  close_molden(f);
   write_frequencies(m, out);
 }
 

@@ -1,7 +1,10 @@
 // The system for the web page: no file system, no signals, no console
-// window. Files live in a map from path to bytes, which the host fills
-// before a run and reads after it; standard output and error are buffers;
-// standard input is the text the host gives.
+// window. The files' bytes live with the host (web/convert.js), outside
+// the module's memory, which never shrinks: here are only their paths and
+// sizes. A read copies from the host's bytes into the program's buffer,
+// and each block written goes straight out to the host, so that neither
+// the Molden file nor the output is ever whole in the module. Standard
+// output and error are buffers; standard input is the text the host gives.
 //
 // In this file: the host's calls (mem_*), names and reading, the output
 // files, the console.
@@ -18,7 +21,7 @@
 
 namespace {
 
-std::map<std::string, std::string> files;
+std::map<std::string, uint64_t> files; // path -> size
 std::string typed;
 size_t typed_at = 0;
 std::string console_out, console_err;
@@ -27,12 +30,19 @@ std::string& console_text(console_stream stream) {
   return stream == console_stream::err ? console_err : console_out;
 }
 
-// The host's Module.onProgress(bytes read, size), when it has one: the
-// page's worker passes it on, so that a large file shows how far it is.
-EM_JS(void, tell_progress, (double done, double size), {
-  if (Module["onProgress"])
-    Module["onProgress"](done, size);
-});
+// The host's side of the files, Module.quorelFiles (web/convert.js): read
+// n bytes of a file from pos into buf (the count, or -1 when the host
+// cannot), say that a file is no longer open, begin an output, add a block to it (false when the
+// host has no memory for it), rename one file onto another, remove one.
+EM_JS(double, host_read, (const char* path, double pos, char* buf, double n),
+      { return Module["quorelFiles"].read(UTF8ToString(path), pos, buf, n); });
+EM_JS(void, host_closed, (const char* path), { Module["quorelFiles"].closed(UTF8ToString(path)); });
+EM_JS(void, host_create, (const char* path), { Module["quorelFiles"].create(UTF8ToString(path)); });
+EM_JS(int, host_write, (const char* path, const char* p, double n),
+      { return Module["quorelFiles"].write(UTF8ToString(path), p, n) ? 1 : 0; });
+EM_JS(void, host_rename, (const char* from, const char* to),
+      { Module["quorelFiles"].rename(UTF8ToString(from), UTF8ToString(to)); });
+EM_JS(void, host_remove, (const char* path), { Module["quorelFiles"].remove(UTF8ToString(path)); });
 
 os_file next_handle = 3;
 
@@ -64,10 +74,11 @@ bool is_dir(const std::string& p) {
   return it != files.end() && it->first.compare(0, p.size() + 1, p + "/") == 0;
 }
 
-// Files open for reading: the bytes in the map and where the next read
+// Files open for reading: the path, the size and where the next read
 // begins.
 struct reading {
-  const std::string* bytes;
+  std::string path;
+  uint64_t size = 0;
   uint64_t pos = 0;
 };
 std::map<os_file, reading> read_files;
@@ -83,14 +94,12 @@ reading* find_read(os_file h, std::string& why) {
 
 } // namespace
 
-// An output being written: the temporary file's path and the blocks written
-// so far, joined once at the commit into a string of the exact size (one
-// string grown by appending is copied again at each growth).
+// An output being written: the temporary file's path, where it goes and
+// how much the host holds of it.
 struct os_output {
   std::string tmp;
   std::string final;
-  std::vector<std::string> blocks;
-  size_t size = 0;
+  uint64_t size = 0;
 };
 
 namespace {
@@ -110,10 +119,9 @@ void mem_reset() {
   console_err.clear();
 }
 
-char* mem_put(const std::string& path, size_t n) {
-  std::string& f = files[norm(path)];
-  f.assign(n, '\0');
-  return f.data();
+const std::string& mem_put(const std::string& path, uint64_t n) {
+  auto it = files.insert_or_assign(norm(path), n).first;
+  return it->first;
 }
 
 void mem_set_input(std::string text) {
@@ -121,7 +129,7 @@ void mem_set_input(std::string text) {
   typed_at = 0;
 }
 
-const std::map<std::string, std::string>& mem_files() { return files; }
+const std::map<std::string, uint64_t>& mem_files() { return files; }
 
 const std::string& mem_console(console_stream stream) { return console_text(stream); }
 
@@ -146,9 +154,9 @@ os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) 
     why = std::strerror(valid(path) && is_dir(p) ? EISDIR : ENOENT);
     return no_file;
   }
-  size = it->second.size();
+  size = it->second;
   os_file h = next_handle++;
-  read_files[h] = reading{&it->second};
+  read_files[h] = reading{p, size};
   return h;
 }
 
@@ -157,11 +165,13 @@ int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
   if (!found)
     return -1;
   reading& r = *found;
-  size_t size = r.bytes->size();
-  size_t k = r.pos >= size ? 0 : std::min(n, static_cast<size_t>(size - r.pos));
-  std::memcpy(buf, r.bytes->data() + r.pos, k);
+  size_t k = r.pos >= r.size ? 0 : std::min(n, static_cast<size_t>(r.size - r.pos));
+  if (k > 0 && host_read(r.path.c_str(), static_cast<double>(r.pos), buf, static_cast<double>(k)) !=
+                   static_cast<double>(k)) {
+    why = std::strerror(EIO);
+    return -1;
+  }
   r.pos += k;
-  tell_progress(static_cast<double>(r.pos), static_cast<double>(size));
   return static_cast<int64_t>(k);
 }
 
@@ -172,7 +182,17 @@ bool os_seek(os_file h, uint64_t off, std::string& why) {
   return r != nullptr;
 }
 
-void os_close_read(os_file h) { read_files.erase(h); }
+void os_close_read(os_file h) {
+  auto it = read_files.find(h);
+  if (it == read_files.end())
+    return;
+  std::string path = it->second.path;
+  read_files.erase(it);
+  for (const auto& [other, r] : read_files)
+    if (r.path == path)
+      return;
+  host_closed(path.c_str());
+}
 
 os_kind os_output_kind(const std::string& path, std::string& final) {
   final = path;
@@ -198,7 +218,8 @@ os_output* os_create_temp(const std::string& final, std::string& why) {
     if (!files.count(tmp))
       break;
   }
-  files[tmp];
+  files[tmp] = 0;
+  host_create(tmp.c_str());
   os_output* o = new os_output;
   o->tmp = tmp;
   o->final = p;
@@ -211,9 +232,13 @@ os_output* os_open_in_place(const std::string&, std::string& why) {
   return nullptr;
 }
 
-bool os_write(os_output* o, const char* p, size_t n, std::string&) {
-  o->blocks.emplace_back(p, n);
+bool os_write(os_output* o, const char* p, size_t n, std::string& why) {
+  if (!host_write(o->tmp.c_str(), p, n)) {
+    why = std::strerror(ENOMEM);
+    return false;
+  }
   o->size += n;
+  files[o->tmp] = o->size;
   return true;
 }
 
@@ -224,11 +249,8 @@ bool os_commit(os_output*& o, std::string& why) {
     return false; // os_discard removes the temporary file
   }
   files.erase(it);
-  std::string& f = files[o->final];
-  f.clear();
-  f.reserve(o->size);
-  for (const std::string& b : o->blocks)
-    f += b;
+  files[o->final] = o->size;
+  host_rename(o->tmp.c_str(), o->final.c_str());
   writing.erase(o);
   delete o;
   o = nullptr;
@@ -239,6 +261,7 @@ void os_discard(os_output*& o) {
   if (!o)
     return;
   files.erase(o->tmp);
+  host_remove(o->tmp.c_str());
   writing.erase(o);
   delete o;
   o = nullptr;
@@ -253,7 +276,7 @@ void os_out_of_memory() {
   // The temporary files go, and the memory they hold with them.
   for (os_output* o : writing) {
     files.erase(o->tmp);
-    o->blocks.clear();
+    host_remove(o->tmp.c_str());
   }
   try {
     console_err += "out of memory\r\n";

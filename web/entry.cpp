@@ -1,7 +1,7 @@
 // The program as the web page calls it: a few C functions around
-// quorel_run and the browser's in-memory files. The page puts the Molden
-// file (and any typed input) in, runs with the arguments, and reads the
-// console text and the files back.
+// quorel_run and the browser's files, whose bytes the page holds. The page
+// names the Molden file (and gives any typed input), runs with the
+// arguments, and reads the console text and the names of the files back.
 #include "driver/program.h"
 #include "molden/elements.h"
 #include "os/browser.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-std::map<std::string, std::string>::const_iterator nth_file(int i) {
+std::map<std::string, uint64_t>::const_iterator nth_file(int i) {
   auto it = mem_files().begin();
   std::advance(it, i);
   return it;
@@ -30,9 +30,11 @@ extern "C" {
 
 void qw_reset() { mem_reset(); }
 
-// Makes the file at path n bytes long and gives where the host writes them:
-// a large file is copied once, straight into its place.
-char* qw_put(const char* path, size_t n) { return mem_put(path, n); }
+// A file of n bytes at path, which the host reads to the program on
+// request (Module.quorelFiles). Gives the path as the host's calls name it.
+const char* qw_put(const char* path, double n) {
+  return mem_put(path, static_cast<uint64_t>(n)).c_str();
+}
 
 void qw_input(const char* data, size_t n) { mem_set_input(std::string(data, n)); }
 
@@ -60,8 +62,7 @@ size_t qw_console_size(int stream) { return mem_console(stream_of(stream)).size(
 
 int qw_file_count() { return static_cast<int>(mem_files().size()); }
 const char* qw_file_name(int i) { return nth_file(i)->first.c_str(); }
-const char* qw_file_data(int i) { return nth_file(i)->second.data(); }
-size_t qw_file_size(int i) { return nth_file(i)->second.size(); }
+double qw_file_size(int i) { return static_cast<double>(nth_file(i)->second); }
 
 // The symbol of element z, for the molecule view; "" when there is none.
 const char* qw_element(int z) { return element_symbol(z); }

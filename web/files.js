@@ -6,7 +6,7 @@
 // the output's name, the program's report when it failed and its warnings
 // when it succeeded, with a one-click conversion in km/mol where the
 // warning suggests it.
-import { FileState } from "./messages.js";
+import { FileState, Stage } from "./messages.js";
 
 const UNIT_HINT = "--int-unit=km/mol";
 
@@ -21,6 +21,14 @@ function el(tag, attrs, text) {
 // same.
 export const unshownText = (why) =>
   `The page cannot show this file (${why}); its download is the whole output.`;
+
+// A file's stage and how far it is: "reading 40%", "converting 100%, 12
+// MB written", "drawing".
+function progressText(f) {
+  if (f.stage === Stage.drawing) return "drawing";
+  const mb = f.written > 0 ? `, ${Math.floor(f.written / 2 ** 20)} MB written` : "";
+  return `${f.stage} ${f.pct}%${mb}`;
+}
 
 // on: select(f), remove(f), reconvert(f, options), called from the items.
 export function fileList(ul, on) {
@@ -38,9 +46,7 @@ export function fileList(ul, on) {
     name.addEventListener("click", () => on.select(f));
     head.append(name);
     if (f.state === FileState.converting)
-      head.append(
-        el("span", { class: "state" }, f.pct >= 0 ? `converting ${f.pct}%` : "converting"),
-      );
+      head.append(el("span", { class: "state", "data-stage": f.stage }, progressText(f)));
     if (f.state === FileState.written) {
       const download = `Download ${f.outName}`;
       head.append(el("a", { class: "download", download: f.outName, href: f.url }, download));
@@ -72,10 +78,10 @@ export function fileList(ul, on) {
   }
 
   return {
-    // A new file, in the list at its end; its conversion is asked for with
-    // converting().
-    add(name, bytes, options) {
-      const f = { id: nextId++, name, bytes, ...options, li: el("li", { class: "file" }) };
+    // A new file (the browser's File, read by the worker), in the list at
+    // its end; its conversion is asked for with converting().
+    add(name, file, options) {
+      const f = { id: nextId++, name, file, ...options, li: el("li", { class: "file" }) };
       records.set(f.id, f);
       ul.append(f.li);
       return f;
@@ -84,11 +90,16 @@ export function fileList(ul, on) {
     records: () => [...records.values()],
     // The file is being converted again, with these options changed.
     converting(f, options) {
-      Object.assign(f, options, { state: FileState.converting, pct: -1 });
+      Object.assign(f, options, {
+        state: FileState.converting,
+        stage: Stage.reading,
+        pct: 0,
+        written: 0,
+      });
       render(f);
     },
-    progress(f, pct) {
-      f.pct = pct;
+    progress(f, { stage, pct, written }) {
+      Object.assign(f, { stage, pct, written });
       render(f);
     },
     // The worker's answer: the output (its download), the report or the

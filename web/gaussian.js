@@ -19,7 +19,8 @@ const num = (s) => (s.startsWith("*") ? NaN : parseFloat(s)); // "****": a field
 
 // The output is read as bytes, a line at a time: a whole output may be
 // longer than the engine's longest string (about 512 MiB), while each
-// line is short.
+// line is short. The bytes are a Uint8Array or an output's blocks read as
+// one (chunks.js): only length, at(), indexOf() and subarray() are used.
 const latin1 = new TextDecoder("latin1");
 const LF = 10;
 const CR = 13;
@@ -27,7 +28,7 @@ const CR = 13;
 function lineAt(bytes, pos) {
   let end = bytes.indexOf(LF, pos);
   if (end < 0) end = bytes.length;
-  if (end > pos && bytes[end - 1] === CR) --end;
+  if (end > pos && bytes.at(end - 1) === CR) --end;
   return latin1.decode(bytes.subarray(pos, end));
 }
 
@@ -46,12 +47,12 @@ function find(bytes, text, pos) {
     if (at < 0) return -1;
     const start = at - anchor;
     let k = 0;
-    while (k < want.length && bytes[start + k] === want[k]) ++k;
+    while (k < want.length && bytes.at(start + k) === want[k]) ++k;
     if (k === want.length) return start;
   }
 }
 
-// The atoms, cell vectors and modes of an output (a Uint8Array).
+// The atoms, cell vectors and modes of an output.
 export function readOutput(bytes) {
   const atoms = []; // {an, xyz}
   const cell = []; // up to three vectors

@@ -2,6 +2,7 @@
 // the spectrum show what the program gave.
 import { fileList, unshownText } from "./files.js";
 import { FileState, Message } from "./messages.js";
+import { frameSteps } from "./frames.js";
 import { moleculeView } from "./molecule.js";
 import { spectrumView } from "./spectrum.js";
 
@@ -30,6 +31,7 @@ const list = fileList($("files"), {
   reconvert: (f, opts) => convert(f, opts),
 });
 const molecule = moleculeView($("molecule"));
+const drawing = frameSteps(); // the selected file's drawing, a frame at a time
 const spectrum = spectrumView($("spectrum"), (i) => selectMode(i));
 
 function options() {
@@ -42,17 +44,18 @@ function convert(f, opts) {
     kind: Message.convert,
     id: f.id,
     name: f.name,
-    bytes: f.bytes,
+    file: f.file,
     compat: f.compat,
     kmmol: f.kmmol,
   });
 }
 
-async function addFiles(fileObjects) {
+// Each file's row at once: the worker reads the file itself.
+function addFiles(fileObjects) {
   const t0 = performance.now();
   let first = null;
   for (const file of fileObjects) {
-    const f = list.add(file.name, await file.arrayBuffer(), options());
+    const f = list.add(file.name, file, options());
     first = first || f;
     convert(f, {});
   }
@@ -68,7 +71,7 @@ worker.onmessage = (e) => {
   }
   const f = list.get(m.id);
   if (!f) return;
-  if (m.kind === Message.progress) list.progress(f, m.pct);
+  if (m.kind === Message.progress) list.progress(f, m);
   else if (m.kind === Message.done) {
     if (pendingFlow && pendingFlow.id === f.id) pendingFlow.doneAt = performance.now();
     list.done(f, m);
@@ -87,6 +90,7 @@ worker.onmessage = (e) => {
 const reason = (err) => (err && err.message ? err.message : String(err));
 
 function clearView(title, note) {
+  drawing.cancel();
   $("title").textContent = title;
   $("note").textContent = note;
   $("mode-label").textContent = "";
@@ -123,52 +127,80 @@ function select(f) {
   if (f.unshown) return clearView(f.name, unshownText(f.unshown));
   $("title").textContent = f.name;
   $("note").textContent = "";
-  try {
-    molecule.show(f.view);
-    spectrum.show(f.view.modes, Number($("width").value), -1);
-    modeTable(f);
-  } catch (err) {
-    return cannotShow(f, reason(err));
-  }
-  if (pendingFlow && pendingFlow.id === f.id) {
-    // The first picture of the molecule and the spectrum is on the screen
-    // after the next frame.
-    const { t0, doneAt } = pendingFlow;
-    pendingFlow = null;
-    requestAnimationFrame(() => {
-      const now = performance.now();
-      // totalMs: the whole flow; resultMs: until the worker's answer came;
-      // convertMs: the run itself, in the worker.
-      tellTiming("flow", {
-        totalMs: now - t0,
-        resultMs: doneAt - t0,
-        convertMs: f.convertMs,
-        memoryBytes: f.memoryBytes,
-      });
-    });
-  }
-  const first = f.view.modes.findIndex((m) => isFinite(m.freq) && m.freq > 0);
-  selectMode(first >= 0 ? first : 0);
+  // Two frames for the molecule (made, drawn), one for the spectrum, one
+  // for the first mode, then the mode table a slice of rows a frame: with
+  // a large file each is a long piece of work, and no frame waits for all
+  // of them.
+  drawing.run(
+    [
+      () => molecule.build(f.view),
+      () => molecule.draw(),
+      () => {
+        spectrum.show(f.view.modes, Number($("width").value), -1);
+        firstPicture(f);
+      },
+      () => {
+        const first = f.view.modes.findIndex((m) => isFinite(m.freq) && m.freq > 0);
+        selectMode(first >= 0 ? first : 0);
+      },
+      modeTable(f),
+    ],
+    (err) => cannotShow(f, reason(err)),
+  );
 }
 
+// The timing of a drop to its first picture, when f is the file it is for.
+function firstPicture(f) {
+  if (!pendingFlow || pendingFlow.id !== f.id) return;
+  // The first picture of the molecule and the spectrum is on the screen
+  // after the next frame.
+  const { t0, doneAt } = pendingFlow;
+  pendingFlow = null;
+  requestAnimationFrame(() => {
+    const now = performance.now();
+    // totalMs: the whole flow; resultMs: until the worker's answer came;
+    // convertMs: the run itself, in the worker.
+    tellTiming("flow", {
+      totalMs: now - t0,
+      resultMs: doneAt - t0,
+      convertMs: f.convertMs,
+      memoryBytes: f.memoryBytes,
+    });
+  });
+}
+
+const ROWS_PER_FRAME = 250;
+
+// The mode table, emptied at once and then filled a slice of rows at a
+// time: the step that adds the next slice, true while rows remain.
 function modeTable(f) {
   const tbody = $("modes").querySelector("tbody");
   tbody.replaceChildren();
-  f.view.modes.forEach((m, i) => {
-    const tr = document.createElement("tr");
-    tr.dataset.mode = i;
-    for (const v of [
-      i + 1,
-      isFinite(m.freq) ? m.freq.toFixed(4) : "****",
-      isFinite(m.ir) ? m.ir.toFixed(4) : "****",
-    ]) {
-      const td = document.createElement("td");
-      td.textContent = v;
-      tr.append(td);
+  let next = 0;
+  return () => {
+    const rows = document.createDocumentFragment();
+    const end = Math.min(next + ROWS_PER_FRAME, f.view.modes.length);
+    for (let i = next; i < end; ++i) {
+      const m = f.view.modes[i];
+      const tr = document.createElement("tr");
+      tr.dataset.mode = i;
+      if (i === shownMode) tr.classList.add("selected");
+      for (const v of [
+        i + 1,
+        isFinite(m.freq) ? m.freq.toFixed(4) : "****",
+        isFinite(m.ir) ? m.ir.toFixed(4) : "****",
+      ]) {
+        const td = document.createElement("td");
+        td.textContent = v;
+        tr.append(td);
+      }
+      tr.addEventListener("click", () => selectMode(i));
+      rows.append(tr);
     }
-    tr.addEventListener("click", () => selectMode(i));
-    tbody.append(tr);
-  });
+    tbody.append(rows);
+    next = end;
+    return next < f.view.modes.length;
+  };
 }
 
 function selectMode(i) {

@@ -14,6 +14,15 @@ export const Message = Object.freeze({
   done: "done",
 });
 
+// The stages of a file being converted, in their order, which its item
+// shows with their progress: the file read into the worker, the program
+// reading it and writing the output, the output read for the view.
+export const Stage = Object.freeze({
+  reading: "reading",
+  converting: "converting",
+  drawing: "drawing",
+});
+
 export const FileState = Object.freeze({
   converting: "converting",
   written: "written",

@@ -32,13 +32,35 @@ function noMolecule(el) {
     "The outputs, the modes and the spectrum are all here.";
   el.replaceChildren(note);
   const nothing = () => {};
-  return { show: nothing, animate: nothing, clear: nothing, resize: nothing };
+  return {
+    show: nothing,
+    build: nothing,
+    draw: nothing,
+    animate: nothing,
+    clear: nothing,
+    resize: nothing,
+  };
+}
+
+// Whether the browser draws WebGL in software (no GPU, or one it does not
+// use): there, antialiasing makes each frame of a large molecule about six
+// times as long (some 50 ms instead of 8 for 1000 atoms), so it is left off.
+function softwareWebGL() {
+  try {
+    const gl = document.createElement("canvas").getContext("webgl");
+    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    gl?.getExtension("WEBGL_lose_context")?.loseContext();
+    return /swiftshader|llvmpipe|softpipe|software/i.test(name);
+  } catch {
+    return false;
+  }
 }
 
 export function moleculeView(el) {
   let viewer = null;
   try {
-    viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: true });
+    viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: !softwareWebGL() });
   } catch {
     viewer = null;
   }
@@ -95,11 +117,22 @@ export function moleculeView(el) {
     viewer.addModel(`8\n\n${rows}\n`, "xyz").setStyle({}, {});
   }
 
-  function show(view, disp, amplitude, keepCamera) {
+  // Everything taken out of the scene without drawing it: 3Dmol's clear()
+  // draws the scene after each kind it removes, and each drawing of a
+  // large molecule is a long frame with a software renderer.
+  function quietClear() {
+    viewer.stopAnimate();
+    viewer.removeAllModels();
+    viewer.removeAllShapes();
+  }
+
+  // The scene is drawn once, by render() at the end: zoomTo(), zoom() and
+  // setView() draw too, but before render() the new model has no geometry
+  // yet, so those drawings are of an empty scene and cheap.
+  function show(view, disp, amplitude, keepCamera, drawNow = true) {
     shown = { view, disp, amplitude };
     const camera = keepCamera ? viewer.getView() : null;
-    viewer.stopAnimate();
-    viewer.clear();
+    quietClear();
     if (!keepCamera) chooseTurn(view);
     const large = view.atoms.length > LARGE;
     drawCell(view.cell);
@@ -125,16 +158,19 @@ export function moleculeView(el) {
       viewer.zoomTo();
       if (view.cell.length !== 3) viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
     }
-    viewer.render();
+    if (drawNow) viewer.render();
   }
 
   return {
     show: (view) => show(view, null, 1, false),
+    // show() in two halves, for two frames: the scene made, then drawn
+    // (the drawing builds its geometry).
+    build: (view) => show(view, null, 1, false, false),
+    draw: () => viewer.render(),
     animate: (view, disp, amplitude) => show(view, disp, amplitude, shown && shown.view === view),
     clear() {
       shown = null;
-      viewer.stopAnimate();
-      viewer.clear();
+      quietClear();
       viewer.render();
     },
     resize: () => viewer.resize(),

@@ -1,27 +1,18 @@
-// The conversion off the page's thread. The page sends each file's bytes
-// and options; the worker runs the program on them (convert.js) and sends
-// back what it gave, with the molecule and modes read from its output
-// (gaussian.js), and on request one mode's displacements. While a file is
-// read, the progress goes back to the page.
+// The conversion off the page's thread. The page sends each file (the
+// browser's File, a handle that costs nothing to send) and its options;
+// the worker reads it, runs the program on it (convert.js) and sends back
+// what it gave, with the molecule and modes read from its output
+// (gaussian.js), and on request one mode's displacements. As it goes, it
+// tells the page the file's stage: reading (the file into the worker),
+// converting (the program reading it, then writing the output), drawing
+// (the output read for the view).
 import { quorelRunner } from "./convert.js";
+import { chunkedBytes } from "./chunks.js";
 import { readOutput, displacements } from "./gaussian.js";
-import { Message } from "./messages.js";
+import { Message, Stage } from "./messages.js";
 
-let current = null; // the id of the file being converted
-let lastTold = -1;
-const ready = quorelModule({
-  onProgress(done, size) {
-    // The program reads parts of the file more than once (the section
-    // search starts over): the page is told how far into the file the
-    // reading has come, which never goes back.
-    const pct = size > 0 ? Math.floor((100 * done) / size) : 100;
-    if (pct > lastTold) {
-      lastTold = pct;
-      postMessage({ kind: Message.progress, id: current, pct });
-    }
-  },
-}).then((M) => ((wasm = M), quorelRunner(M)));
 let wasm = null;
+const ready = quorelModule().then((M) => ((wasm = M), quorelRunner(M)));
 ready.then(() => postMessage({ kind: Message.ready }));
 
 const outputs = new Map(); // id -> {bytes, view}: what a mode's displacements are read from
@@ -34,32 +25,78 @@ const NO_NAME =
   "this file's name is empty or only blanks, and the output is named after it: " +
   "rename the file and give it again";
 
+// The page is told of a stage's progress when its percentage or the
+// megabytes written change, not at every block.
+function teller(id) {
+  let last = "";
+  return (stage, pct, written) => {
+    const key = `${stage} ${pct} ${Math.floor(written / 2 ** 20)}`;
+    if (key === last) return;
+    last = key;
+    postMessage({ kind: Message.progress, id, stage, pct, written });
+  };
+}
+
+const SLICE = 16 * 2 ** 20; // bytes read from the file at a time
+
+// The whole file, read in slices so that the page sees how far it is. A
+// page's older sender may give the bytes themselves.
+function readWhole(m, tell) {
+  if (!(m.file instanceof Blob)) return new Uint8Array(m.bytes);
+  const bytes = new Uint8Array(m.file.size);
+  const reader = new FileReaderSync();
+  for (let at = 0; at < bytes.length; at += SLICE) {
+    tell(Stage.reading, Math.floor((100 * at) / bytes.length), 0);
+    const slice = reader.readAsArrayBuffer(m.file.slice(at, at + SLICE));
+    bytes.set(new Uint8Array(slice), at);
+    slice.transfer?.(0); // its memory back now, not at the next collection
+  }
+  return bytes;
+}
+
 async function convert(m) {
   const q = await ready;
   outputs.delete(m.id);
   if (/^ *$/.test(m.name)) return postMessage(failed(m.id, NO_NAME));
-  current = m.id;
-  lastTold = -1;
+  const tell = teller(m.id);
   const args = [];
   if (m.compat) args.push("--compat");
   if (m.kmmol) args.push("--int-unit=km/mol");
   args.push("--", m.name);
+  let read = 0;
   const t0 = performance.now();
-  const res = q.run(args, { [m.name]: new Uint8Array(m.bytes) });
+  let files;
+  try {
+    files = { [m.name]: readWhole(m, tell) };
+  } catch (err) {
+    return postMessage(failed(m.id, `cannot read "${m.name}": ${reason(err)}`));
+  }
+  // How far into the file the program has read (it reads parts of it more
+  // than once, and this never goes back), then how much it has written.
+  const res = q.run(args, files, null, {
+    read(done, size) {
+      read = Math.max(read, Math.floor((100 * done) / size));
+      tell(Stage.converting, read, 0);
+    },
+    wrote: (size) => tell(Stage.converting, read, size),
+    letGo: true,
+  });
   const convertMs = performance.now() - t0;
   let outName = null;
-  let outBytes = null;
-  for (const [n, bytes] of Object.entries(res.files)) [outName, outBytes] = [n, bytes];
+  let blocks = null;
+  for (const [n, b] of Object.entries(res.files)) [outName, blocks] = [n, b];
   // What the page shows is read from the output; should that fail, the
   // output is still there to download, and the page says why it shows
   // nothing.
   let view = null;
   let viewError = null;
-  if (outBytes)
+  if (blocks)
     try {
-      view = readOutput(outBytes);
+      tell(Stage.drawing, 0, 0);
+      const bytes = chunkedBytes(blocks);
+      view = readOutput(bytes);
       view.symbols = view.atoms.map((a) => q.element(a.an) || "X");
-      outputs.set(m.id, { bytes: outBytes, view });
+      outputs.set(m.id, { bytes, view });
     } catch (err) {
       view = null;
       viewError = reason(err);
@@ -71,8 +108,8 @@ async function convert(m) {
     stdout: latin1.decode(res.stdout),
     stderr: new TextDecoder().decode(res.stderr),
     outName,
-    // The download; the bytes stay here for the modes' displacements.
-    output: outBytes && new Blob([outBytes], { type: "text/plain" }),
+    // The download; the blocks stay here for the modes' displacements.
+    output: blocks && new Blob(blocks, { type: "text/plain" }),
     view: view && {
       atoms: view.atoms,
       cell: view.cell,

@@ -48,7 +48,9 @@ function runCase(q, dir, crlf) {
   }
   const args = lines(readOr(path.join(dir, "args"), Buffer.alloc(0)).toString("utf8"));
   const res = q.run(args, inputs, readOr(path.join(dir, "stdin"), null));
-  return { ...res, made: res.files };
+  const made = {}; // each output joined from its blocks
+  for (const [n, blocks] of Object.entries(res.files)) made[n] = Buffer.concat(blocks);
+  return { ...res, made };
 }
 
 const load = require(path.join(build, "web/quorel_web.js"));

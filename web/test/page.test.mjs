@@ -158,7 +158,11 @@ test("files without atoms, without modes, or a cell alone are shown", async () =
     await drop([[name, input(`tests/cases/${from}`)]]);
     await settled();
     await entry(name).locator(".name").click();
-    assert.equal(await page.locator("#modes tbody tr").count(), modes, name);
+    // The table is filled a slice of rows a frame.
+    await page.waitForFunction(
+      (n) => document.querySelectorAll("#modes tbody tr").length === n,
+      modes,
+    );
   }
   // The page's own errors, if any, are counted by the last test.
 });

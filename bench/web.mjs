@@ -1,7 +1,8 @@
 // Benchmark of the web page (not a test): the small and large bench files
 // (bench/gen.cpp) converted in the page's worker against the native
-// program, and the page's whole flow, from the file given to the page to
-// the first picture of the molecule and the spectrum.
+// program, and the page's whole flow: the file's row shown, the first
+// picture of the molecule and the spectrum, the longest frame while the
+// page draws and when a mode is then selected, and the page's memory.
 //   node bench/web.mjs [--runs N]
 // Needs the page (build-web/quorel.html, or QUOREL_WEB_BUILD) and web's npm
 // packages; builds the release program and the generator under
@@ -26,7 +27,10 @@ const chromiumArgs = [
   "--disable-component-update",
   "--disable-sync",
   "--enable-unsafe-swiftshader",
-]; // as web/test/page.test.mjs
+  // No renderer started ahead for the next page: each page's process is
+  // the one that appears with it.
+  "--disable-features=SpareRendererForSitePerProcess",
+]; // as web/test/page.test.mjs, and the line above
 
 const runs = Math.max(3, Number(process.argv[process.argv.indexOf("--runs") + 1]) || 5);
 const build = path.join(root, "bench/work/build");
@@ -55,71 +59,162 @@ function nativeRun(file) {
 }
 
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-bench-"));
-const ctx = await chromium.launchPersistentContext(profile, {
+const browser = await chromium.launch({
   executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
   headless: true,
   args: chromiumArgs,
-  viewport: { width: 1280, height: 1000 },
 });
+const ctx = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
 await ctx.route("**/*", (r) => (r.request().url().startsWith("file:") ? r.continue() : r.abort()));
+const system = await browser.newBrowserCDPSession();
+const renderers = async () =>
+  new Set(
+    (await system.send("SystemInfo.getProcessInfo")).processInfo
+      .filter((q) => q.type === "renderer")
+      .map((q) => q.id),
+  );
+// The context's first page brings a process of the context's own: a blank
+// page holds it, so that each page measured brings exactly one, its own.
+await (await ctx.newPage()).goto("about:blank");
+
+// A process's own memory in MiB: resident pages that are not shared files
+// (the program's code), i.e. the heaps of the page and its worker, the
+// module's memory, the pictures; 0 once it has ended.
+function ownMemory(pid) {
+  try {
+    const s = fs.readFileSync(`/proc/${pid}/status`, "utf8");
+    const kib = (k) => Number(s.match(new RegExp(`${k}:\\s+(\\d+)`))[1]);
+    return (kib("RssAnon") + kib("RssShmem")) / 1024;
+  } catch {
+    return 0;
+  }
+}
+
+// Long animation frames (over 50 ms: the browser reports no shorter ones),
+// kept by the page from the moment this is installed; and the time from
+// the file given to its row in the list.
+function watchPage() {
+  window.benchFrames = [];
+  new PerformanceObserver((l) => {
+    for (const e of l.getEntries()) window.benchFrames.push({ at: e.startTime, ms: e.duration });
+  }).observe({ type: "long-animation-frame" });
+  document.querySelector("#choose").addEventListener(
+    "change",
+    () => {
+      const t0 = performance.now();
+      window.benchGiven = t0;
+      new MutationObserver((_, obs) => {
+        if (!document.querySelector("#files li")) return;
+        window.benchRowMs = performance.now() - t0;
+        obs.disconnect();
+      }).observe(document.querySelector("#files"), { childList: true, subtree: true });
+    },
+    { capture: true },
+  );
+}
+
+const longest = (frames, from, to) =>
+  Math.max(0, ...frames.filter((f) => f.at >= from && f.at < to).map((f) => f.ms));
+const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // A fresh page, its program loaded (the time from its start to that is
-// readyMs), then the file given to it as a drop or a choice would.
-async function pageRun(file) {
+// readyMs), then the file given to it as a drop or a choice would; the
+// drawing waited for, then another mode selected.
+async function pageRun(file, modeCount) {
+  const before = await renderers();
   const p = await ctx.newPage();
   await p.goto(pathToFileURL(page).href);
   await p.waitForFunction(() => window.quorelTiming?.readyMs, null, { timeout: 60000 });
+  const pid = [...(await renderers())].find((id) => !before.has(id));
+  if (!pid) throw new Error("the page's process was not found");
+  await p.evaluate(watchPage);
+  await pause(300); // the page settled
+  const idle = ownMemory(pid);
+  let peak = idle;
+  const sampler = setInterval(() => (peak = Math.max(peak, ownMemory(pid))), 10);
   await p.setInputFiles("#choose", file);
   await p.waitForFunction(() => window.quorelTiming.flow, null, { timeout: 120000 });
-  const flow = await p.evaluate(() => ({
+  await p.waitForFunction(
+    (n) => document.querySelectorAll("#modes tbody tr").length === n,
+    modeCount,
+    { timeout: 60000 },
+  );
+  await pause(1000); // the first mode moving
+  const clickAt = await p.evaluate(() => performance.now());
+  await p.locator(`#modes tr[data-mode="${Math.min(10, modeCount - 1)}"]`).click();
+  await pause(1500);
+  clearInterval(sampler);
+  const r = await p.evaluate(() => ({
     ...window.quorelTiming.flow,
     readyMs: window.quorelTiming.readyMs,
+    rowMs: window.benchRowMs,
+    given: window.benchGiven,
+    frames: window.benchFrames,
   }));
   await p.close();
-  return flow;
+  return {
+    ...r,
+    drawFrameMs: longest(r.frames, r.given, clickAt),
+    modeFrameMs: longest(r.frames, clickAt, Infinity),
+    peakMiB: peak,
+    idleMiB: idle,
+  };
 }
 
 const rows = [];
 for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
   const file = path.join(data, `${name}.molden`);
   sh(path.join(build, "molden_gen"), [String(atom_count), String(mode_count), file]);
+  // The modes the page lists (the generator's modes of frequency zero are
+  // left out), from the native program's output.
   nativeRun(file);
-  await pageRun(file); // warm-up of both
-  const nat = [],
-    conv = [],
-    flow = [],
-    mem = [],
-    ready = [];
+  const listed = (
+    fs.readFileSync(path.join(data, "web_native.out"), "latin1").match(/ Frequencies --.*/g) || []
+  )
+    .map((l) => l.trim().split(/\s+/).length - 2)
+    .reduce((a, b) => a + b, 0);
+  await pageRun(file, listed); // warm-up of both
+  const runsOf = {};
+  const keep = (k, v) => (runsOf[k] ??= []).push(v);
   for (let i = 0; i < runs; ++i) {
-    nat.push(nativeRun(file));
-    const f = await pageRun(file);
-    conv.push(f.convertMs);
-    flow.push(f.totalMs);
-    mem.push(f.memoryBytes);
-    ready.push(f.readyMs);
+    keep("nat", nativeRun(file));
+    const f = await pageRun(file, listed);
+    keep("conv", f.convertMs);
+    keep("row", f.rowMs);
+    keep("flow", f.totalMs);
+    keep("drawFrame", f.drawFrameMs);
+    keep("modeFrame", f.modeFrameMs);
+    keep("peak", f.peakMiB);
+    keep("idle", f.idleMiB);
+    keep("module", f.memoryBytes / 2 ** 20);
   }
+  const mb = fs.statSync(file).size / 1e6;
+  const m = Object.fromEntries(Object.entries(runsOf).map(([k, v]) => [k, median(v)]));
   rows.push({
     name,
     atom_count,
     mode_count,
-    mb: fs.statSync(file).size / 1e6,
-    nat: median(nat),
-    conv: median(conv),
-    flow: median(flow),
-    mem: Math.max(...mem) / 2 ** 20,
-    ready: median(ready),
+    mb,
+    ...m,
+    worstFrame: Math.max(...runsOf.drawFrame, ...runsOf.modeFrame),
+    worstPeak: Math.max(...runsOf.peak),
   });
 }
-await ctx.close();
-fs.rmSync(profile, { recursive: true, force: true });
+await browser.close();
 
+const fmt = (v, d) => v.toFixed(d);
+const frame = (ms) => (ms > 0 ? fmt(ms, 0) : "< 50");
 console.log(`\nmedians of ${runs} rounds, each page run in a fresh page\n`);
 console.log(
-  "| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB | page start to program loaded s |",
+  "| size | atoms x modes | file MB | native s | in the worker s | ratio | row shown ms | first picture s | longest frame, drawing ms | longest frame, mode selected ms | page memory MiB | x file | page before the file MiB | module memory MiB |",
 );
-console.log("|---|---|---|---|---|---|---|---|---|");
+console.log("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
   console.log(
-    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`,
+    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${fmt(r.mb, 1)} | ${fmt(r.nat / 1e3, 3)} | ${fmt(r.conv / 1e3, 3)} | ${fmt(r.conv / r.nat, 2)} | ${fmt(r.row, 0)} | ${fmt(r.flow / 1e3, 3)} | ${frame(r.drawFrame)} | ${frame(r.modeFrame)} | ${fmt(r.peak, 0)} | ${fmt((r.peak * 2 ** 20) / (r.mb * 1e6), 2)} | ${fmt(r.idle, 0)} | ${fmt(r.module, 0)} |`,
+  );
+console.log("\nworst of the rounds:");
+for (const r of rows)
+  console.log(
+    `${r.name}: longest frame ${frame(r.worstFrame)} ms, page memory ${fmt(r.worstPeak, 0)} MiB`,
   );

@@ -1,0 +1,238 @@
+// The page in headless Chromium with a file of some size and with many
+// files at once: the file's row is there at once and shows its stages in
+// order (reading, converting, drawing) before its download, which is the
+// native program's bytes; 1000 files dropped together each get their row,
+// and the one that fails its own report, the others untouched by it.
+//   node --test web/test/flow.test.mjs   (QUOREL_WEB_BUILD: the build folder;
+//   QUOREL_NATIVE: the native program, default build/quorel)
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+import { FileState, Stage } from "../messages.js";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"));
+const native = path.resolve(root, process.env.QUOREL_NATIVE || "build/quorel");
+const cases = path.join(root, "tests/cases");
+
+let ctx, page, work;
+const attempted = []; // every request that was not for a local file
+const pageErrors = [];
+
+before(async () => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-flow-"));
+  ctx = await chromium.launchPersistentContext(path.join(work, "profile"), {
+    executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    acceptDownloads: true,
+    args: [
+      "--headless",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--enable-unsafe-swiftshader",
+    ], // as page.test.mjs
+    viewport: { width: 1280, height: 1000 },
+  });
+  await ctx.route("**/*", (route) => {
+    const url = route.request().url();
+    if (url.startsWith("file:")) return route.continue();
+    attempted.push(url);
+    return route.abort();
+  });
+  page = await ctx.newPage();
+  page.on("pageerror", (e) => pageErrors.push(e.message));
+  await page.goto(pathToFileURL(path.join(build, "quorel.html")).href);
+  await page.waitForFunction(() => window.quorelTiming?.readyMs);
+});
+
+after(async () => {
+  await ctx?.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// A Molden file of atom_count atoms and mode_count modes, the same bytes
+// each time: [Atoms] in Bohr, [FREQ], [FR-NORM-COORD] and [INT].
+function moldenFile(atom_count, mode_count) {
+  let seed = 1;
+  const rand = () => (seed = (seed * 1103515245 + 12345) >>> 0) / 2 ** 32;
+  const f = (v) => v.toFixed(6).padStart(12);
+  const parts = ["[Molden Format]\n[Atoms] AU\n"];
+  for (let a = 1; a <= atom_count; ++a)
+    parts.push(`C ${a} 6 ${f(rand() * 40)} ${f(rand() * 40)} ${f(rand() * 40)}\n`);
+  parts.push("[FREQ]\n");
+  for (let m = 1; m <= mode_count; ++m) parts.push(`${f(10 + 3 * m)}\n`);
+  parts.push("[FR-NORM-COORD]\n");
+  for (let m = 1; m <= mode_count; ++m) {
+    parts.push(`vibration ${m}\n`);
+    for (let a = 0; a < atom_count; ++a)
+      parts.push(`${f(rand() - 0.5)}${f(rand() - 0.5)}${f(rand() - 0.5)}\n`);
+  }
+  parts.push("[INT]\n");
+  for (let m = 1; m <= mode_count; ++m) parts.push(`${f(rand())}\n`);
+  return parts.join("");
+}
+
+const entry = (name) =>
+  page.locator("li.file", { has: page.locator(".name", { hasText: new RegExp(`^${name}$`) }) });
+
+async function download(locator) {
+  const [dl] = await Promise.all([page.waitForEvent("download"), locator.click()]);
+  return { name: dl.suggestedFilename(), bytes: fs.readFileSync(await dl.path()) };
+}
+
+test("a file's row at once, its stages in order, its download the native bytes", async (t) => {
+  const file = path.join(work, "big.molden");
+  fs.writeFileSync(file, moldenFile(300, 900)); // about 10 MB, an output of several blocks
+  // Each change of the list, from the file given: its row's state, stage
+  // and text, and when.
+  await page.evaluate(() => {
+    window.seen = [];
+    const list = document.querySelector("#files");
+    document.querySelector("#choose").addEventListener(
+      "change",
+      () => {
+        const t0 = performance.now();
+        const note = () => {
+          const li = list.querySelector("li.file:last-child");
+          if (!li) return;
+          const state = li.querySelector(".state");
+          const s = {
+            state: li.dataset.state,
+            stage: state?.dataset.stage ?? null,
+            text: state?.textContent ?? "",
+            ms: performance.now() - t0,
+          };
+          const last = window.seen.at(-1);
+          if (!last || last.text !== s.text || last.state !== s.state) window.seen.push(s);
+        };
+        new MutationObserver(note).observe(list, {
+          childList: true,
+          subtree: true,
+          characterData: true,
+          attributes: true,
+        });
+        // The row in the same task as the choice, before any answer.
+        queueMicrotask(note);
+      },
+      { capture: true },
+    );
+  });
+  await page.setInputFiles("#choose", file);
+  await page.waitForFunction(
+    (written) => window.seen.some((s) => s.state === written),
+    FileState.written,
+    { timeout: 60000 },
+  );
+  const seen = await page.evaluate(() => window.seen);
+  const shown = JSON.stringify(seen.slice(0, 6));
+  // The row is there before the program has run, reading.
+  assert.equal(seen[0].state, FileState.converting, shown);
+  assert.equal(seen[0].stage, Stage.reading, shown);
+  const converting = seen.filter((s) => s.state === FileState.converting);
+  const written = seen.findIndex((s) => s.state === FileState.written);
+  assert.equal(written, converting.length, "written after every stage");
+  // The stages in their order, each once, none left out.
+  const stages = converting.map((s) => s.stage).filter((s, i, v) => s !== v[i - 1]);
+  assert.deepEqual(stages, [Stage.reading, Stage.converting, Stage.drawing], shown);
+  // How far the program has read never goes back and reaches the end; the
+  // output is then written, its megabytes counted.
+  const pcts = converting
+    .filter((s) => s.stage === Stage.converting)
+    .map((s) => Number(s.text.match(/(\d+)%/)[1]));
+  assert.deepEqual(
+    pcts,
+    [...pcts].sort((a, b) => a - b),
+    pcts.join(" "),
+  );
+  assert.equal(pcts.at(-1), 100);
+  assert.ok(
+    converting.some((s) => /converting 100%, [1-9]\d* MB written/.test(s.text)),
+    JSON.stringify(converting.map((s) => s.text)),
+  );
+  // The download, byte for byte the native program's output.
+  const got = await download(entry("big.molden").locator("a.download"));
+  assert.equal(got.name, "big_fake.out");
+  // The view read from the output's blocks: every mode in the table.
+  await page.waitForFunction(
+    () => document.querySelectorAll("#modes tbody tr").length === 900,
+    null,
+    { timeout: 30000 },
+  );
+  if (!fs.existsSync(native)) return t.skip(`no native program at ${native}`);
+  const out = path.join(work, "big_native.out");
+  const r = spawnSync(native, ["-o", out, "--", file]);
+  assert.equal(r.status, 0, r.stderr.toString());
+  assert.ok(got.bytes.equals(fs.readFileSync(out)), "the download differs from the native output");
+});
+
+test("1000 files dropped at once: a row each, the bad one's report on its own row", async () => {
+  const good = fs.readFileSync(path.join(root, "tests/inputs/co2.molden")).toString("base64");
+  const bad = fs
+    .readFileSync(path.join(cases, "several_files_one_bad/b.molden"))
+    .toString("base64");
+  const names = Array.from({ length: 1000 }, (_, i) => `w${String(i).padStart(4, "0")}.molden`);
+  names[500] = "b.molden";
+  const rows = await page.evaluate(
+    ({ names, good, bad }) => {
+      const bytes = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const [g, b] = [bytes(good), bytes(bad)];
+      const dt = new DataTransfer();
+      for (const n of names) dt.items.add(new File([n === "b.molden" ? b : g], n));
+      const before = document.querySelectorAll("li.file").length;
+      document.body.dispatchEvent(
+        new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }),
+      );
+      // Every row is there once the drop has been handled.
+      return document.querySelectorAll("li.file").length - before;
+    },
+    { names, good, bad },
+  );
+  assert.equal(rows, 1000);
+  await page.waitForFunction(
+    (converting) =>
+      [...document.querySelectorAll("li.file")].every((li) => li.dataset.state !== converting),
+    FileState.converting,
+    { timeout: 300000 },
+  );
+  const states = await page.evaluate((names) => {
+    const items = [...document.querySelectorAll("li.file")].slice(-names.length);
+    return items.map((li) => ({
+      name: li.querySelector(".name").textContent,
+      state: li.dataset.state,
+      report: li.querySelector(".report")?.textContent ?? null,
+    }));
+  }, names);
+  assert.deepEqual(
+    states.map((s) => s.name),
+    names,
+  );
+  const failed = states.filter((s) => s.state !== FileState.written);
+  assert.deepEqual(
+    failed.map((s) => s.name),
+    ["b.molden"],
+  );
+  assert.match(
+    failed[0].report,
+    /b\.molden: neither \[Atoms\] nor \[FR-COORD\] was found: the file holds no geometry/,
+  );
+  assert.equal(states.filter((s) => s.report !== null).length, 1, "one report");
+  const want = fs.readFileSync(path.join(cases, "co2_example/out/co2_fake.out"));
+  for (const n of ["w0000", "w0501", "w0999"]) {
+    const got = await download(entry(`${n}.molden`).locator("a.download"));
+    assert.equal(got.name, `${n}_fake.out`);
+    assert.ok(got.bytes.equals(want), n);
+  }
+});
+
+test("no network request and no page error", () => {
+  assert.deepEqual(attempted, []);
+  assert.deepEqual(pageErrors, []);
+});

@@ -169,7 +169,7 @@ function firstPicture(f) {
   });
 }
 
-const ROWS_PER_FRAME = 250;
+const ROWS_PER_FRAME = 150;
 
 // The mode table, emptied at once and then filled a slice of rows at a
 // time: the step that adds the next slice, true while rows remain.

@@ -158,7 +158,9 @@ export function moleculeView(el) {
       viewer.zoomTo();
       if (view.cell.length !== 3) viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
     }
-    if (drawNow) viewer.render();
+    // A moving mode is drawn by the animation's first step, in a task of
+    // its own.
+    if (drawNow && !disp) viewer.render();
   }
 
   return {

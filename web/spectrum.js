@@ -146,6 +146,8 @@ export function spectrumView(el, onPick) {
           y2: py(ir),
           stroke: i === selected ? "#d62728" : "#222",
           "stroke-width": i === selected ? 2.5 : 1.2,
+          class: "drawn",
+          "data-mode": i,
         },
         sticks,
       );
@@ -171,6 +173,17 @@ export function spectrumView(el, onPick) {
     });
   }
 
+  // Only the sticks that change are redrawn when another mode is selected:
+  // drawing them all again takes a long frame for thousands of modes.
+  function markSelected(i) {
+    for (const line of svg.querySelectorAll(".sticks line.drawn")) {
+      const chosen = Number(line.dataset.mode) === i;
+      if ((line.getAttribute("stroke") === "#d62728") === chosen) continue;
+      line.setAttribute("stroke", chosen ? "#d62728" : "#222");
+      line.setAttribute("stroke-width", chosen ? 2.5 : 1.2);
+    }
+  }
+
   svg.addEventListener("click", (e) => {
     const t = e.target.closest(".stick");
     if (t) onPick(Number(t.dataset.mode));
@@ -185,7 +198,7 @@ export function spectrumView(el, onPick) {
       if (state) ((state.width = width), draw());
     },
     select(i) {
-      if (state) ((state.selected = i), draw());
+      if (state) ((state.selected = i), markSelected(i));
     },
     clear() {
       state = null;

@@ -49,17 +49,18 @@ export function quorelRunner(M) {
         bytes.buffer.transfer?.(0);
     },
     create(path) {
-      outputs.set(path, { blocks: [], size: 0 });
+      outputs.set(path, { blocks: [], size: 0, blob: new Blob([]), batched: 0, inBlob: 0 });
     },
     write(path, p, n) {
       const o = outputs.get(path);
       if (!o) return false;
       try {
         o.blocks.push(copy(p, n));
+        o.size += n;
+        if (watch.blob && o.size - o.inBlob >= BATCH) toBlob(o);
       } catch {
         return false; // no memory for the block: the program reports it
       }
-      o.size += n;
       watch.wrote?.(o.size);
       return true;
     },
@@ -74,11 +75,23 @@ export function quorelRunner(M) {
     },
   };
 
+  // With on.blob, each output also goes into a Blob as it is written, a
+  // batch of blocks at a time: the browser keeps a Blob's bytes outside
+  // the page's process, so the page can let go of the blocks once it has
+  // read what it shows from them.
+  const BATCH = 8 * 2 ** 20;
+  function toBlob(o, type) {
+    o.blob = new Blob([o.blob, ...o.blocks.slice(o.batched)], type && { type });
+    o.batched = o.blocks.length;
+    o.inBlob = o.size;
+    return o.blob;
+  }
+
   // files: name -> Uint8Array. on: {read(bytes read, size), wrote(bytes
   // written)}, told as the run goes, and letGo: each input is taken out of
   // files once the program has closed it, so that its memory can go
   // during the run (for a run of one file: the program opens each once).
-  // Each output comes back as its blocks.
+  // Each output comes back as its blocks (and its Blob, in out.blobs).
   function run(args, files, typed, on) {
     M._qw_reset();
     inputs = new Map();
@@ -100,6 +113,7 @@ export function quorelRunner(M) {
         stdout: copy(M._qw_console(1), M._qw_console_size(1)),
         stderr: copy(M._qw_console(2), M._qw_console_size(2)),
         files: {},
+        blobs: {},
       };
       const count = M._qw_file_count();
       for (let i = 0; i < count; ++i) {
@@ -110,6 +124,7 @@ export function quorelRunner(M) {
         if (!o || o.size !== M._qw_file_size(i))
           throw new Error(`the page lost track of the file "${name}"`);
         out.files[name] = o.blocks;
+        if (watch.blob) out.blobs[name] = toBlob(o, "text/plain");
       }
       return out;
     } finally {

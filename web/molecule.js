@@ -1,6 +1,6 @@
 // The molecule view (3Dmol.js): the atoms of the program's output, the
-// cell's edges when there is one, and one mode moving. The model is built
-// once per mode and amplitude; 3Dmol then only steps through its frames.
+// cell's edges when there is one, and one mode moving. The models are made
+// once per mode and amplitude; the motion then only steps through them.
 // Large molecules are drawn as small spheres and lines, with fewer frames,
 // so that each frame stays cheap.
 
@@ -78,14 +78,68 @@ export function moleculeView(el) {
       least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
   }
 
-  function xyz(view, disp, scale) {
-    const rows = view.atoms.map((a, i) => {
-      const d = disp
-        ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0))
-        : [0, 0, 0];
-      return `${view.symbols[i]} ${turn(a.xyz).join(" ")} ${turn(d).join(" ")}`;
-    });
+  function xyz(view) {
+    const rows = view.atoms.map((a, i) => `${view.symbols[i]} ${turn(a.xyz).join(" ")}`);
     return `${rows.length}\n\n${rows.join("\n")}\n`;
+  }
+
+  // A moving mode: one model for each frame, its atoms displaced by a
+  // share of the mode, with the bonds of the molecule at rest. A frame's
+  // model is made when the motion first reaches it, and from then on only
+  // shown or hidden: a step of the motion is one drawing of the scene,
+  // with nothing made again and nothing left for the collector.
+  let motion = null; // the timer of the motion shown
+
+  function stopMotion() {
+    if (motion) clearInterval(motion);
+    motion = null;
+  }
+
+  function startMotion(rest, view, disp, amplitude, style, large) {
+    const half = large ? 6 : 12; // frames each way
+    const atoms = rest.selectedAtoms({});
+    const moves = view.atoms.map((_, i) =>
+      turn([disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v : 0))),
+    );
+    const frames = []; // by displacement, from -half to +half
+    frames[half] = rest;
+    function frame(k) {
+      const share = ((k - half) * amplitude) / half;
+      const m = viewer.addModel();
+      m.addAtoms(
+        atoms.map((a, i) => ({
+          elem: a.elem,
+          index: a.index,
+          x: a.x + share * moves[i][0],
+          y: a.y + share * moves[i][1],
+          z: a.z + share * moves[i][2],
+          bonds: a.bonds,
+          bondOrder: a.bondOrder,
+        })),
+      );
+      m.setStyle({}, style);
+      m.hide();
+      return m;
+    }
+    // Back and forth: rest to one end, to the other, and back to rest.
+    const order = [];
+    for (let k = half; k <= 2 * half; ++k) order.push(k);
+    for (let k = 2 * half - 1; k >= 0; --k) order.push(k);
+    for (let k = 1; k < half; ++k) order.push(k);
+    let at = 0;
+    let showing = rest;
+    motion = setInterval(
+      () => {
+        at = (at + 1) % order.length;
+        const k = order[at];
+        frames[k] ??= frame(k);
+        showing.hide();
+        frames[k].show();
+        showing = frames[k];
+        viewer.render();
+      },
+      large ? 120 : 60,
+    );
   }
 
   function drawCell(cell) {
@@ -121,7 +175,7 @@ export function moleculeView(el) {
   // draws the scene after each kind it removes, and each drawing of a
   // large molecule is a long frame with a software renderer.
   function quietClear() {
-    viewer.stopAnimate();
+    stopMotion();
     viewer.removeAllModels();
     viewer.removeAllShapes();
   }
@@ -142,25 +196,18 @@ export function moleculeView(el) {
       viewer.render();
       return;
     }
-    const m = viewer.addModel(xyz(view, disp, 1), "xyz");
-    m.setStyle(
-      {},
-      large
-        ? { line: {}, sphere: { scale: 0.15 } }
-        : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } },
-    );
-    if (disp) {
-      m.vibrate(large ? 6 : 12, amplitude, true);
-      viewer.animate({ loop: "backAndForth", interval: large ? 120 : 60 });
-    }
+    const m = viewer.addModel(xyz(view), "xyz");
+    const style = large
+      ? { line: {}, sphere: { scale: 0.15 } }
+      : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } };
+    m.setStyle({}, style);
+    if (disp) startMotion(m, view, disp, amplitude, style, large);
     if (camera) viewer.setView(camera);
     else {
       viewer.zoomTo();
       if (view.cell.length !== 3) viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
     }
-    // A moving mode is drawn by the animation's first step, in a task of
-    // its own.
-    if (drawNow && !disp) viewer.render();
+    if (drawNow) viewer.render();
   }
 
   return {

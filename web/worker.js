@@ -40,16 +40,17 @@ function teller(id) {
 const SLICE = 16 * 2 ** 20; // bytes read from the file at a time
 
 // The whole file, read in slices so that the page sees how far it is. A
-// page's older sender may give the bytes themselves.
+// page's older sender may give the bytes themselves. (The buffer is the
+// page's own, so that it can be let go of at once once the program has
+// read it; a buffer the browser hands over, as a stream into a buffer of
+// the reader's own does, is only freed at a collection.)
 function readWhole(m, tell) {
   if (!(m.file instanceof Blob)) return new Uint8Array(m.bytes);
   const bytes = new Uint8Array(m.file.size);
   const reader = new FileReaderSync();
   for (let at = 0; at < bytes.length; at += SLICE) {
     tell(Stage.reading, Math.floor((100 * at) / bytes.length), 0);
-    const slice = reader.readAsArrayBuffer(m.file.slice(at, at + SLICE));
-    bytes.set(new Uint8Array(slice), at);
-    slice.transfer?.(0); // its memory back now, not at the next collection
+    bytes.set(new Uint8Array(reader.readAsArrayBuffer(m.file.slice(at, at + SLICE))), at);
   }
   return bytes;
 }
@@ -80,11 +81,13 @@ async function convert(m) {
     },
     wrote: (size) => tell(Stage.converting, read, size),
     letGo: true,
+    blob: true,
   });
   const convertMs = performance.now() - t0;
   let outName = null;
   let blocks = null;
   for (const [n, b] of Object.entries(res.files)) [outName, blocks] = [n, b];
+  const blob = outName && res.blobs[outName];
   // What the page shows is read from the output; should that fail, the
   // output is still there to download, and the page says why it shows
   // nothing.
@@ -93,14 +96,16 @@ async function convert(m) {
   if (blocks)
     try {
       tell(Stage.drawing, 0, 0);
-      const bytes = chunkedBytes(blocks);
-      view = readOutput(bytes);
+      view = readOutput(chunkedBytes(blocks));
       view.symbols = view.atoms.map((a) => q.element(a.an) || "X");
-      outputs.set(m.id, { bytes, view });
+      outputs.set(m.id, { blob, view });
     } catch (err) {
       view = null;
       viewError = reason(err);
     }
+  // The output is in its Blob, outside this process: the blocks' memory
+  // goes now.
+  for (const b of blocks || []) b.buffer.transfer?.(0);
   postMessage({
     kind: Message.done,
     id: m.id,
@@ -108,8 +113,8 @@ async function convert(m) {
     stdout: latin1.decode(res.stdout),
     stderr: new TextDecoder().decode(res.stderr),
     outName,
-    // The download; the blocks stay here for the modes' displacements.
-    output: blocks && new Blob(blocks, { type: "text/plain" }),
+    // The download, which the modes' displacements are read from too.
+    output: blob || null,
     view: view && {
       atoms: view.atoms,
       cell: view.cell,
@@ -126,10 +131,27 @@ function failed(id, stderr) {
   return { kind: Message.done, id, status: 1, stdout: "", stderr, outName: null, output: null };
 }
 
+// One mode's block rows, read from the output's Blob: a slice from where
+// they begin, longer until it holds a line for each atom.
+function modeRows(blob, mode, atom_count) {
+  const reader = new FileReaderSync();
+  for (let want = 128 * atom_count + 4096; ; want *= 2) {
+    const end = Math.min(blob.size, mode.rows + want);
+    const bytes = new Uint8Array(reader.readAsArrayBuffer(blob.slice(mode.rows, end)));
+    let lines = 0;
+    for (let at = bytes.indexOf(10); at >= 0 && lines < atom_count; at = bytes.indexOf(10, at + 1))
+      ++lines;
+    if (lines >= atom_count || end === blob.size) return bytes;
+  }
+}
+
 function mode(m) {
   const o = outputs.get(m.id);
   if (!o || !o.view.modes[m.mode]) return;
-  const d = displacements(o.bytes, o.view.modes[m.mode], o.view.atoms.length);
+  const mode = o.view.modes[m.mode];
+  const atom_count = o.view.atoms.length;
+  const rows = modeRows(o.blob, mode, atom_count);
+  const d = displacements(rows, { ...mode, rows: 0 }, atom_count);
   postMessage({ kind: Message.mode, id: m.id, mode: m.mode, disp: d }, [d.buffer]);
 }
 

@@ -2,8 +2,11 @@
 
 #include "driver/options.h"
 #include "driver/outfile.h"
+#include "driver/paths.h"
 #include "driver/precheck.h"
-#include "driver/run.h"
+#include "driver/console.h"
+#include "driver/convert.h"
+#include "driver/reports.h"
 #include "common/fail.h"
 #include "molden/lines.h"
 #include "os/os.h"

@@ -50,8 +50,6 @@ enum acl_tag : uint16_t {
   mask_tag = 0x10,
   other_tag = 0x20,
 };
-const char* const acl_access = "system.posix_acl_access";
-const char* const acl_default = "system.posix_acl_default";
 
 uint16_t entry_word(const std::string& acl, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(acl[at]) |
@@ -120,6 +118,9 @@ bool acl_for_new_file(std::string& acl, mode_t& mode) {
 }
 
 #ifdef __linux__
+
+const char* const acl_access = "system.posix_acl_access";
+const char* const acl_default = "system.posix_acl_default";
 
 // An attribute's value through get(buffer, size), as fgetxattr takes
 // them; false when there is none or it cannot be read.

@@ -33,8 +33,8 @@ namespace {
 
 const std::string casedir = std::string(QUOREL_SOURCE_DIR) + "/tests/cases";
 // The shared inputs: the bundled examples, and the inputs of tests alone.
-const std::vector<std::string> shared_input_dirs = {std::string(QUOREL_SOURCE_DIR) + "/examples",
-                                                    std::string(QUOREL_SOURCE_DIR) + "/tests/inputs"};
+const std::vector<std::string> shared_input_dirs = {
+    std::string(QUOREL_SOURCE_DIR) + "/examples", std::string(QUOREL_SOURCE_DIR) + "/tests/inputs"};
 const std::string shared_output_dir = std::string(QUOREL_SOURCE_DIR) + "/tests/outputs";
 
 std::vector<std::string> case_names() {

@@ -1,18 +1,24 @@
-// Lines, the section locator and free-format reads.
-#include "molden/numbers.h"
+// molden/: lines, the section search, free-format reads and numbers, then
+// the geometry and the vibrational input of small files held in memory
+// (through the conversion steps that read them), the elements and the
+// limits of the counts.
+#include "driver/convert.h"
+#include "molden/elements.h"
+#include "molden/geometry.h"
 #include "molden/lines.h"
+#include "molden/numbers.h"
 #include "molden/records.h"
 #include "molden/search.h"
+#include "molden/vibrations.h"
 #include "os/os.h"
 #include "runprog.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -397,6 +403,337 @@ TEST(ParseReal, NumbersOfAnyLength) {
   double v = 0;
   ASSERT_TRUE(parse_real("-1" + zeros + "e-10000000", v));
   EXPECT_TRUE(std::signbit(v) && v == 0);
+}
+
+struct geo {
+  model m;
+  std::string out; // the orientation block
+};
+
+geo read_geometry(const std::string& text) {
+  geo g;
+  molden_file f = mem_file(text);
+  sink out;
+  convert_geometry(f, g.m, out);
+  g.out = out.ch.buf;
+  return g;
+}
+
+// The atom rows of an orientation block, without line ends.
+std::vector<std::string> rows(const std::string& block) {
+  std::vector<std::string> v;
+  size_t beg = 0;
+  int dashes = 0;
+  while (beg < block.size()) {
+    size_t end = block.find("\r\n", beg);
+    std::string line = block.substr(beg, end - beg);
+    beg = end + 2;
+    if (line.rfind(" ---", 0) == 0) {
+      ++dashes;
+      continue;
+    }
+    if (dashes == 2)
+      v.push_back(line);
+  }
+  return v;
+}
+
+TEST(Geometry, AtomCounts) {
+  const std::string pad(200, ' ');
+  const struct {
+    const char* what;
+    std::string text;
+    int32_t atom_count;
+  } cases[] = {
+      {"label line followed by a section", "[Atoms]\n[FREQ]\n", 0},
+      {"blank lines are not atoms", "[Atoms]\nC 1 6 0 0 0\n\n \t\nO 2 8 0 0 1\n\n[FREQ]\n", 2},
+      {"a [ past column 200 does not end the section",
+       "[Atoms]\nC 1 6 0 0 0\nO 2 8 0 0 1" + pad + "[\n[FREQ]\n", 2},
+      {"a line with [ anywhere ends it", "[Atoms]\nC 1 6 0 0 0\nO 2 8 0 0 1 [x\n", 1},
+  };
+  for (const auto& c : cases) {
+    geo g = read_geometry(c.text);
+    EXPECT_EQ(g.m.atom_count, c.atom_count) << c.what;
+    EXPECT_EQ(g.m.atomic_numbers.size(), static_cast<size_t>(c.atom_count)) << c.what;
+    EXPECT_EQ(rows(g.out).size(), static_cast<size_t>(c.atom_count)) << c.what;
+  }
+}
+
+TEST(Geometry, AtomLines) {
+  // The element label is not looked up; extra items are passed over.
+  geo g = read_geometry("[Atoms] AU\nC 1 8 0 0 1 extra 7\nX 2 -3 1 2 3\n[FREQ]\n");
+  ASSERT_EQ(g.m.atom_count, 2);
+  EXPECT_EQ(g.m.atomic_numbers[0], 8);
+  EXPECT_EQ(g.m.atomic_numbers[1], -3);
+  std::vector<std::string> r = rows(g.out);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0], "      1          8           0        0.000000    0.000000    0.529177");
+  EXPECT_EQ(r[1], "      2         -3           0        0.529177    1.058354    1.587532");
+}
+
+TEST(Geometry, UnitOfTheAtomsLabel) {
+  const struct {
+    const char* label;
+    const char* z; // the row's z for 1.0 in the file
+  } cases[] = {
+      {"[Atoms]", "    0.529177"},         {"[Atoms] AU", "    0.529177"},
+      {"[Atoms] (AU)", "    0.529177"},    {"[Atoms] Angs", "    1.000000"},
+      {"[Atoms] (Angs)", "    1.000000"},  {"[Atoms] angstrom", "    1.000000"},
+      {"[Atoms]\tANGS", "    1.000000"},   {" [Atoms]  Angs", "    1.000000"},
+      {"[Atoms] Ang", "    0.529177"},     {"[Atoms] Bohr Angs", "    0.529177"},
+      {"[Atoms] ((Angs)", "    0.529177"}, {"[ATOMS] Angs\n[Atoms]", "    0.529177"},
+  };
+  for (const auto& c : cases) {
+    geo g = read_geometry(std::string(c.label) + "\nC 1 6 0 0 1\n[FREQ]\n");
+    std::vector<std::string> r = rows(g.out);
+    ASSERT_EQ(r.size(), 1u) << c.label;
+    EXPECT_EQ(r[0].substr(r[0].size() - 12), c.z) << c.label;
+  }
+}
+
+TEST(Geometry, Cell) {
+  const char* atoms = "[Atoms]\nC 1 6 0 0 0\n";
+  const char* cell = "[Cell]\n1 2 3 99\n4\n5\n6\n7 8 9\n";
+  for (std::string text :
+       {std::string(cell) + atoms + "[FREQ]\n", std::string(atoms) + cell + "[FREQ]\n"}) {
+    geo g = read_geometry(text);
+    EXPECT_TRUE(g.m.has_cell);
+    EXPECT_EQ(g.m.cell[0][0], 1);
+    EXPECT_EQ(g.m.cell[0][2], 3);
+    EXPECT_EQ(g.m.cell[1][0], 4);
+    EXPECT_EQ(g.m.cell[1][2], 6);
+    EXPECT_EQ(g.m.cell[2][0], 7);
+    EXPECT_EQ(g.m.cell[2][2], 9);
+    std::vector<std::string> r = rows(g.out);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3], "      4         -2           0        7.000000    8.000000    9.000000");
+  }
+  EXPECT_FALSE(read_geometry(std::string(atoms) + "[FREQ]\n").m.has_cell);
+  EXPECT_EQ(failure_of([&] { read_geometry(std::string(atoms) + "[Cell]\n1 2 3\n4 5 6\n7 8\n"); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "t.molden:6: reading cell vector 3 of [Cell]: expected 3 values");
+}
+
+TEST(Geometry, FrCoord) {
+  geo g = read_geometry("[FR-COORD]\nC1 0 0 1\n\nbq 1 0 0\nCL 0 1 0\n[FR-NORM-COORD]\n");
+  EXPECT_TRUE(g.m.from_fr_coord);
+  ASSERT_EQ(g.m.atom_count, 3);
+  EXPECT_EQ(g.m.atomic_numbers, (std::vector<int32_t>{6, 0, 17}));
+  // With both sections [Atoms] is used.
+  g = read_geometry("[FR-COORD]\nC 0 0 1\n[Atoms]\nO 1 8 0 0 0\nH 2 1 0 0 1\n[FREQ]\n");
+  EXPECT_FALSE(g.m.from_fr_coord);
+  EXPECT_EQ(g.m.atomic_numbers, (std::vector<int32_t>{8, 1}));
+  // A record that the file ends inside reports the end of file, before its
+  // symbol ('[' here) is looked at; a whole record with an unknown symbol
+  // names it.
+  EXPECT_EQ(failure_of([] { read_geometry("[FR-COORD]\nH\n0 0 0\n["); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "t.molden:4: reading atom 2 of [FR-COORD]: expected 4 values");
+  EXPECT_EQ(failure_of([] { read_geometry("[FR-COORD]\nH 0 0 0\nQq\n1 2 3\n[FREQ]\n"); }),
+            "t.molden:3: reading the element symbol of atom 2 of [FR-COORD]: unknown element "
+            "symbol 'Qq'");
+}
+
+TEST(Elements, Symbols) {
+  const struct {
+    const char* symbol;
+    int32_t z;
+  } cases[] = {{"H", 1},    {"he", 2},  {"C1", 6},  {"O_2", 8}, {"CL", 17}, {"cl3", 17},
+               {"Og", 118}, {"X", 0},   {"bq", 0},  {"Bq7", 0}, {"Xx", -1}, {"", -1},
+               {"1C", -1},  {"Hx", -1}, {"Ca", 20}, {"CA", 20}};
+  for (const auto& c : cases)
+    EXPECT_EQ(element_number(c.symbol), c.z) << c.symbol;
+}
+
+model read_vib(const std::string& text, int32_t atom_count, std::string* console = nullptr) {
+  model m;
+  m.atom_count = atom_count;
+  molden_file f = mem_file(text);
+  sink con, out;
+  convert_vibrations(f, m, con, out);
+  EXPECT_EQ(out.ch.buf, " \r\n");
+  if (console)
+    *console = con.ch.buf;
+  return m;
+}
+
+TEST(Vibrations, SectionsAndCounts) {
+  std::string con;
+  model m = read_vib("[FREQ]\n100 7\n\n-200\n\n[FR-NORM-COORD]\nvib 1\n1 2\n3\nvib 2\n4 5 6 7\n"
+                     "[INT]\n1 2\n2\n",
+                     1, &con);
+  EXPECT_EQ(con, " Number of frequencies:         2\r\n");
+  EXPECT_EQ(m.frequencies, (std::vector<double>{100, -200}));
+  EXPECT_EQ(m.displacements, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(m.intensities, (std::vector<double>{974.85541, 2 * 974.85541}));
+
+  m = read_vib("[FREQ]\n100\n[FR-NORM-COORD]\nvib 1\n1 2 3\n", 1, &con);
+  EXPECT_EQ(con, " Number of frequencies:         1\r\n"
+                 " Note: [INT] field cannot be found, all intensities are set to zero\r\n");
+  EXPECT_EQ(m.intensities, (std::vector<double>{0}));
+}
+
+// The largest [INT] value as read, whatever the unit, and whether it is too
+// large for atomic units.
+TEST(Vibrations, IntensityUnitCheck) {
+  const intensity_unit au = intensity_unit::au, km_per_mol = intensity_unit::km_per_mol;
+  const struct {
+    const char* ints;
+    intensity_unit unit;
+    double largest_int_value;
+    bool doubtful;
+  } cases[] = {
+      {"0.126279\n0.032068\n", au, 0.126279, false}, // atomic units, as CP2K writes them
+      {"10\n0\n", au, 10, false},                    // the limit itself can be atomic units
+      {"0\n10.001\n", au, 10.001, true},
+      {"0.5\n82.72\n", au, 82.72, true},          // km/mol read as au
+      {"0.5\n82.72\n", km_per_mol, 82.72, false}, // km/mol said so
+      {"-50\n3\n", au, 3, false},                 // only a large positive value says km/mol
+      {"-50\n-3\n", au, 0, false},
+      {nullptr, au, 0, false}, // no [INT]
+  };
+  for (const auto& c : cases) {
+    std::string text = "[FREQ]\n100\n200\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n4 5 6\n";
+    if (c.ints)
+      text += std::string("[INT]\n") + c.ints;
+    model m;
+    m.atom_count = 1;
+    m.opt.int_unit = c.unit;
+    molden_file f = mem_file(text);
+    std::string what = c.ints ? c.ints : "(none)";
+    EXPECT_EQ(failure_of([&] {
+                count_modes(f, m);
+                read_modes(f, m);
+              }),
+              "(no failure)")
+        << what;
+    EXPECT_EQ(m.largest_int_value, c.largest_int_value) << what;
+    EXPECT_EQ(int_unit_doubtful(m), c.doubtful) << what;
+  }
+}
+
+TEST(Vibrations, Failures) {
+  EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n[INT]\n", 1); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "t.molden: no [FR-NORM-COORD] section: the file holds no vibrational analysis; "
+            "write the Molden file from a frequency calculation");
+  EXPECT_EQ(failure_of([] { read_vib("[FR-NORM-COORD]\n[FREQ]\n1\n", 1); }),
+            "end-of-file during read, unit 10, file t.molden\n"
+            "t.molden:3: the file ends inside [FREQ], where another section label must follow "
+            "its last line");
+  EXPECT_EQ(
+      failure_of([] { read_vib("[FREQ]\n1\n2\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n1 2\n", 1); }),
+      "end-of-file during read, unit 10, file t.molden\n"
+      "t.molden:8: reading mode 2 of [FR-NORM-COORD]: expected 3 values");
+  EXPECT_EQ(failure_of([] { read_vib("[FREQ]\n1\n[FR-NORM-COORD]\nvib 1\n1 x 3\n", 1); }),
+            "t.molden:5: reading displacement 2 of mode 1 of [FR-NORM-COORD]: cannot read 'x' as "
+            "a real number");
+  // Counts that claim far more values than the file holds end in a report,
+  // not in an allocation of their product.
+  std::string claims = "[FREQ]\n";
+  for (int i = 0; i < 2000; ++i)
+    claims += "1\n";
+  claims += "[FR-NORM-COORD]\nvib 1\n1 2 3\n";
+  EXPECT_NE(failure_of([&] { read_vib(claims, 100000000); }).find("end-of-file during read"),
+            std::string::npos);
+}
+
+// [RMASS] (OpenMolcas: a leading blank, last in the file) or else [MASS]
+// (Gabedit: two columns), one value for each [FREQ] line, in any order.
+TEST(Vibrations, ReducedMasses) {
+  const std::string modes = "[FREQ]\n0\n100\n200\n[FR-NORM-COORD]\nv\n1 2 3\nv\n4 5 6\nv\n7 8 9\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<double> want;
+    const char* failure;
+  } cases[] = {
+      {"none", modes, {}, nullptr},
+      {"[RMASS] last, leading blanks",
+       modes + " [RMASS]\n   6.0     \n 1.5\n 2.5E-000\n",
+       {6, 1.5, 2.5},
+       nullptr},
+      {"[MASS], two columns, before the modes",
+       "[MASS]\n6 9\n1.5 9\n2.5 9\n" + modes,
+       {6, 1.5, 2.5},
+       nullptr},
+      {"blank lines around the values",
+       modes + "[MASS]\n\n6\n1.5\n\n2.5\n\n[X]\n",
+       {6, 1.5, 2.5},
+       nullptr},
+      {"[RMASS] wins, after [MASS]",
+       modes + "[MASS]\n1\n1\n1\n[RMASS]\n2\n3\n4\n",
+       {2, 3, 4},
+       nullptr},
+      {"[RMASS] wins, before [MASS]",
+       "[RMASS]\n2\n3\n4\n[MASS]\n1\n1\n1\n" + modes,
+       {2, 3, 4},
+       nullptr},
+      {"[MASS] is not found in [RMASS]", modes + "[RMASS]\n2\n3\n4\n", {2, 3, 4}, nullptr},
+      {"one short, at the end",
+       modes + "[RMASS]\n2\n3\n",
+       {},
+       "end-of-file during read, unit 10, file t.molden\n"
+       "t.molden:14: reading mode 3 of [RMASS]: expected 1 value"},
+      {"one short, before a section",
+       modes + "[MASS]\n2\n3\n[X]\n",
+       {},
+       "t.molden:15: reading the reduced mass of mode 3 of [MASS]: cannot read '[X]' as a real "
+       "number"},
+      {"one more",
+       modes + "[MASS]\n2 1\n3 1\n4 1\n\n5 1\n[X]\n",
+       {},
+       "t.molden:17: reading [MASS]: more lines than the 3 of [FREQ], one reduced mass a mode: "
+       "'5 1'"},
+      {"not a number",
+       modes + "[RMASS]\n2\n-\n4\n",
+       {},
+       "t.molden:14: reading the reduced mass of mode 2 of [RMASS]: cannot read '-' as a real "
+       "number"},
+  };
+  for (const auto& c : cases) {
+    model m;
+    m.atom_count = 1;
+    molden_file f = mem_file(c.text);
+    std::string got = failure_of([&] {
+      count_modes(f, m);
+      read_modes(f, m);
+      EXPECT_EQ(read_reduced_masses(f, m), !c.want.empty()) << c.what;
+    });
+    EXPECT_EQ(got, c.failure ? c.failure : "(no failure)") << c.what;
+    EXPECT_EQ(m.reduced_masses, c.want) << c.what;
+  }
+}
+
+// The counts of the model stay below INT32_MAX with room for what is
+// numbered after them (three cell rows after the atoms), and the product of
+// atoms and modes is checked before an array of it is made. Files that
+// large are not made here: the count logic is called directly.
+TEST(Counts, LimitsOfTheModel) {
+  molden_file f = mem_file("");
+  const int64_t max = INT32_MAX;
+  const struct {
+    int64_t n;
+    int32_t room;
+    bool ok;
+  } counts[] = {
+      {0, 3, true},       {max - 4, 3, true}, {max - 3, 3, false}, {max, 3, false},
+      {max - 1, 0, true}, {max, 0, false},    {max + 1, 0, false}, {int64_t(1) << 40, 0, false},
+  };
+  for (const auto& c : counts) {
+    std::string msg = failure_of([&] { fit_count(f, c.n, c.room, "atom lines in [Atoms]"); });
+    if (c.ok)
+      EXPECT_EQ(msg, "(no failure)") << c.n;
+    else
+      EXPECT_EQ(msg, "t.molden: too many atom lines in [Atoms]") << c.n;
+  }
+  EXPECT_EQ(mode_values(f, 1000, 3000), 9000000);
+  EXPECT_EQ(mode_values(f, 0, INT32_MAX - 1), 0);
+  EXPECT_EQ(mode_values(f, INT32_MAX - 4, 0), 0);
+  EXPECT_EQ(
+      failure_of([&] { mode_values(f, INT32_MAX - 4, INT32_MAX - 1); }),
+      "t.molden: too many values for the normal modes: 2147483643 atoms and 2147483646 modes");
+  EXPECT_EQ(mode_values(f, 1 << 20, 1 << 20), int64_t(3) << 40); // held back by the file's size
 }
 
 } // namespace

@@ -1,10 +1,16 @@
-// The fixed-column fields, free-format lines and layouts.
+// gaussian_log/: the fixed-column fields, free-format lines and layouts,
+// then the blocks of the output: the mode selection, the frequency blocks
+// and the five-decimal ones, and the trailer.
 #include "gaussian_log/fields.h"
+#include "gaussian_log/freqblock.h"
+#include "gaussian_log/thermo.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -275,6 +281,167 @@ TEST(Layouts, FieldsOfTheProgramsLayouts) {
     write_fields(ch, c.layout, c.values);
     EXPECT_EQ(ch.buf, c.want) << c.layout;
   }
+}
+
+TEST(ModeSelection, NonzeroFrequenciesInListOrder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* what;
+    std::vector<double> freq;
+    std::vector<int32_t> want;
+  } cases[] = {
+      {"six zeros then two", {0, 0, 0, 0, 0, 0, 500, 600}, {6, 7}},
+      {"a zero in the middle", {100, 0, 200}, {0, 2}},
+      {"negative zero is zero", {-0.0, 300}, {1}},
+      {"a negative frequency is kept", {-250, 0, 10}, {0, 2}},
+      {"all zero", {0, 0, 0}, {}},
+      {"NaN is not zero", {nan, 0}, {0}},
+      {"none", {}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(select_modes(c.freq), c.want) << c.what;
+}
+
+// The blocks of three for one to four written modes after two zero ones:
+// a partial block, one whole block, and a whole block and a partial one.
+// Mode k (from 1) has frequency 100 k, intensity 0.01 k au (9.7485541 k
+// km/mol), and on atom a (from 1) the displacement 0.1 (k + 2), -0.01 a,
+// 0.6 - 0.1 a.
+TEST(FreqBlocks, PartialLastBlocks) {
+  const char* const one = "                      1\r\n"
+                          "                      A\r\n"
+                          " Frequencies --    100.0000\r\n"
+                          " IR Inten    --      9.7486\r\n"
+                          "  Atom  AN      X      Y      Z  \r\n"
+                          "     1   6     0.30  -0.01   0.50\r\n"
+                          "     2   8     0.30  -0.02   0.40\r\n"
+                          "     3   8     0.30  -0.03   0.30\r\n";
+  const char* const two = "                      1                      2\r\n"
+                          "                      A                      A\r\n"
+                          " Frequencies --    100.0000               200.0000\r\n"
+                          " IR Inten    --      9.7486                19.4971\r\n"
+                          "  Atom  AN      X      Y      Z        X      Y      Z  \r\n"
+                          "     1   6     0.30  -0.01   0.50     0.40  -0.01   0.50\r\n"
+                          "     2   8     0.30  -0.02   0.40     0.40  -0.02   0.40\r\n"
+                          "     3   8     0.30  -0.03   0.30     0.40  -0.03   0.30\r\n";
+  const char* const three =
+      "                      1                      2                      3\r\n"
+      "                      A                      A                      A\r\n"
+      " Frequencies --    100.0000               200.0000               300.0000\r\n"
+      " IR Inten    --      9.7486                19.4971                29.2457\r\n"
+      "  Atom  AN      X      Y      Z        X      Y      Z        X      Y      Z  \r\n"
+      "     1   6     0.30  -0.01   0.50     0.40  -0.01   0.50     0.50  -0.01   0.50\r\n"
+      "     2   8     0.30  -0.02   0.40     0.40  -0.02   0.40     0.50  -0.02   0.40\r\n"
+      "     3   8     0.30  -0.03   0.30     0.40  -0.03   0.30     0.50  -0.03   0.30\r\n";
+  const char* const fourth = "                      4\r\n"
+                             "                      A\r\n"
+                             " Frequencies --    400.0000\r\n"
+                             " IR Inten    --     38.9942\r\n"
+                             "  Atom  AN      X      Y      Z  \r\n"
+                             "     1   6     0.60  -0.01   0.50\r\n"
+                             "     2   8     0.60  -0.02   0.40\r\n"
+                             "     3   8     0.60  -0.03   0.30\r\n";
+  const struct {
+    int written;
+    std::string want; // after the heading
+  } cases[] = {
+      {1, one},
+      {2, two},
+      {3, three},
+      {4, std::string(three) + fourth},
+  };
+  for (const auto& c : cases) {
+    model m;
+    m.atom_count = 3;
+    m.atomic_numbers = {6, 8, 8};
+    m.mode_count = c.written + 2;
+    m.frequencies = {0, 0};
+    m.intensities = {0, 0};
+    for (int k = 1; k <= c.written; ++k) {
+      m.frequencies.push_back(100.0 * k);
+      m.intensities.push_back(0.01 * k * 974.85541);
+    }
+    for (int mode = 0; mode < m.mode_count; ++mode)
+      for (int a = 1; a <= 3; ++a)
+        m.displacements.insert(m.displacements.end(), {0.1 * (mode + 1), -0.01 * a, 0.6 - 0.1 * a});
+    std::vector<int32_t> written = select_modes(m.frequencies);
+    ASSERT_EQ(written.size(), static_cast<size_t>(c.written));
+    channel out;
+    write_freq_heading(out);
+    size_t heading = out.buf.size();
+    for (int32_t b = 0; b < count_blocks(c.written); ++b) {
+      write_block_head(out, m, written, b);
+      for (int32_t a = 0; a < m.atom_count; ++a)
+        write_block_row(out, m, written, b, a);
+    }
+    EXPECT_EQ(out.buf.substr(heading), c.want) << c.written << " written modes";
+    EXPECT_EQ(out.overflow_count, 0);
+  }
+}
+
+// The five-decimal blocks: the second of two (modes 6 and 7) whole, in both
+// layouts, with fields at their limits (asterisks keep the width).
+TEST(HpBlocks, LinesOfTheLastBlock) {
+  model m;
+  m.atom_count = 2;
+  m.atomic_numbers = {8, 118};
+  m.mode_count = 8;
+  m.frequencies = {100, 200, 0, 300, 400, 500, 600, -700.5};
+  m.intensities = {0, 0, 0, 0, 0, 0, 12.34566, 100000};
+  m.reduced_masses = {9, 9, 9, 9, 9, 9, 1.00786, 15.9949};
+  m.displacements.assign(8 * 6, 0.0);
+  const double six[6] = {0.000004, -0.000004, 1000, -0.123456, -0.0, 0.7};
+  const double seven[6] = {-1000, 0.92, -0.33, 0.5, -0.5, 0.1};
+  for (int k = 0; k < 6; ++k) {
+    m.displacements[6 * 6 + k] = six[k]; // position 6: written mode 6
+    m.displacements[7 * 6 + k] = seven[k];
+  }
+  std::vector<int32_t> written = select_modes(m.frequencies);
+  ASSERT_EQ(count_hp_blocks(static_cast<int32_t>(written.size())), 2);
+  EXPECT_EQ(count_hp_blocks(0), 0);
+  EXPECT_EQ(count_hp_blocks(5), 1);
+  EXPECT_EQ(count_hp_blocks(6), 2);
+  for (bool compat : {false, true}) {
+    m.opt.compat = compat;
+    channel out;
+    write_hp_block_head(out, m, written, 1);
+    for (int32_t a = 0; a < 2; ++a)
+      for (int c = 0; c < 3; ++c)
+        write_hp_block_row(out, m, written, 1, a, c);
+    std::string want = "                           6         7\r\n"
+                       "                           A         A\r\n"
+                       "       Frequencies ---   600.0000 -700.5000\r\n";
+    if (compat)
+      want += "    Reduced masses ---     1.0079   15.9949\r\n"
+              "   Force constants ---     0.0000    0.0000\r\n";
+    want += "    IR Intensities ---    12.3457**********\r\n"
+            " Coord Atom Element:\r\n"
+            "   1     1     8          0.00000**********\r\n"
+            "   2     1     8         -0.00000   0.92000\r\n"
+            "   3     1     8       1000.00000  -0.33000\r\n"
+            "   1     2   118         -0.12346   0.50000\r\n"
+            "   2     2   118          0.00000  -0.50000\r\n"
+            "   3     2   118          0.70000   0.10000\r\n";
+    EXPECT_EQ(out.buf, want) << (compat ? "--compat" : "plain");
+    EXPECT_EQ(out.overflow_count, 2);
+    EXPECT_FALSE(out.open);
+  }
+}
+
+TEST(Trailer, LinesAndLengths) {
+  channel out;
+  write_thermo(out, options());
+  std::vector<size_t> lengths;
+  size_t beg = 0;
+  while (beg < out.buf.size()) {
+    size_t end = out.buf.find("\r\n", beg);
+    ASSERT_NE(end, std::string::npos);
+    lengths.push_back(end - beg);
+    beg = end + 2;
+  }
+  EXPECT_EQ(lengths, (std::vector<size_t>{1, 55, 66, 58, 58, 58, 65, 65, 65, 65, 65, 0, 31}));
+  const std::string last = " Normal termination of Gaussian\r\n";
+  EXPECT_EQ(out.buf.substr(out.buf.size() - last.size()), last);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "driver/input.h"
 #include "driver/paths.h"
 #include "molden/numbers.h"
 #include "common/text.h"
@@ -54,7 +55,8 @@ bool set_output(cmdline& cl, std::string_view name, std::string_view path) {
 } // namespace
 
 // An argument that begins with a dash and something after it is an option;
-// a lone "-" is a file name, as is everything after "--". An argument of
+// a lone "-" is a file name, as is everything after "--". A name that
+// names nothing is taken without its trailing blanks; an argument of
 // blanks alone counts as none.
 bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
   bool optend = false;
@@ -64,7 +66,7 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
     if (!optend && os_slash_help && a == "/?") {
       cl.help = true;
     } else if (optend || a.size() < 2 || a[0] != '-') {
-      std::string path = trim_blanks(a);
+      std::string path = given_path(std::string(a));
       if (!path.empty())
         cl.paths.push_back(path);
     } else if (a == "--") {

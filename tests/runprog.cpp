@@ -134,7 +134,9 @@ child start_quorel(const std::vector<std::string>& args, const childopts& o) {
   c.pid = fork();
   if (c.pid == 0) {
     int in = open(o.stdin_path.c_str(), O_RDONLY);
-    int out = o.stdout_pipe ? p[1] : open(outpath.c_str(), flags, 0644);
+    int out = o.stdout_fd >= 0 ? o.stdout_fd
+              : o.stdout_pipe  ? p[1]
+                               : open(outpath.c_str(), flags, 0644);
     int err = open(errpath.c_str(), flags, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(o.cwd.c_str()) != 0)

@@ -33,6 +33,7 @@ struct childopts {
   std::string logdir; // stdout and stderr go to files here
   std::string stdin_path = "/dev/null";
   bool stdout_pipe = false; // stdout to a pipe (outfd) instead of logdir/stdout
+  int stdout_fd = -1;       // stdout to this descriptor of the test's instead
   long as_bytes = -1;       // RLIMIT_AS (-1: none)
   std::vector<int> ignored; // signals the child starts with ignored
   bool append_logs = false; // logdir/stdout and stderr appended to, not emptied first

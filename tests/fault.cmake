@@ -4,6 +4,7 @@ add_executable(quorel_fault_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/fault_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/target_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/input_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/mount_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/mounts.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/runprog.cpp
 )

@@ -1,7 +1,9 @@
 // Where the output goes, on the built program: -o -, FIFOs and devices
-// written in place (and given nothing from a failed run), symbolic links followed, kinds that are
-// refused, a temporary file swapped by another user of the folder, the folder renamed during a run,
-// the owner kept, the console onto the input, memory running out while the arguments are read.
+// written in place (and given nothing from a failed run), a FIFO without a
+// reader, symbolic links followed, kinds that are refused, a
+// temporary file swapped by another user of the folder, the folder renamed
+// during a run, the owner kept, the console onto the input, memory running
+// out while the arguments are read.
 #include "runprog.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +90,18 @@ struct fifo_reader {
     return got;
   }
 };
+
+// Waits up to seconds for c to end; false, and c killed, when it had not.
+bool wait_for(child& c, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (waitpid(c.pid, &c.status, WNOHANG) == c.pid)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(c.pid, SIGKILL);
+  wait_child(c);
+  return false;
+}
 
 // -o -: the output is all that standard output holds, the console lines go
 // to standard error; a failure is reported there with status 1.
@@ -181,6 +195,38 @@ TEST(Targets, StreamGetsNothingFromAFailedRun) {
   EXPECT_NE(r.err.find("bad.molden:100002: reading the z coordinate of atom 100000"),
             std::string::npos)
       << r.err;
+}
+
+// A FIFO that no program reads is reported at once instead of waited on,
+// and the files after it in the run are converted.
+TEST(Targets, FifoWithoutReaderIsReported) {
+  tempdir d;
+  write_file(d.path + "/co2.molden", co2);
+  write_file(d.path + "/a.molden", co2);
+  ASSERT_EQ(mkfifo((d.path + "/ff").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((d.path + "/a_fake.out").c_str(), 0644), 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string report;
+  } cases[] = {
+      {{"-o", "ff", "co2.molden"}, "cannot write 'ff': no program is reading the FIFO"},
+      {{"a.molden", "co2.molden"}, "cannot write 'a_fake.out': no program is reading the FIFO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    childopts o;
+    o.cwd = d.path;
+    o.logdir = d.path;
+    child ch = start_quorel(c.args, o);
+    ASSERT_TRUE(wait_for(ch, 10)) << "still waiting for a reader after 10 s";
+    std::string err = read_file(d.path + "/stderr");
+    EXPECT_EQ(WEXITSTATUS(ch.status), 1) << err;
+    EXPECT_NE(err.find(c.report), std::string::npos) << err;
+  }
+  EXPECT_EQ(read_file(d.path + "/co2_fake.out"), co2_out);
+  EXPECT_EQ(kind_of(d.path + "/ff"), static_cast<mode_t>(S_IFIFO));
+  EXPECT_EQ(kind_of(d.path + "/a_fake.out"), static_cast<mode_t>(S_IFIFO));
+  EXPECT_FALSE(has_tmp(d.path));
 }
 
 // A symbolic link as -o or as the default name is followed to what it

@@ -1,5 +1,6 @@
 #include "driver/input.h"
 
+#include "common/fail.h"
 #include "driver/paths.h"
 #include "os/os.h"
 
@@ -7,4 +8,13 @@ std::string given_path(const std::string& arg) {
   if (os_is_file(arg) || os_is_dir(arg))
     return arg;
   return trim_blanks(arg);
+}
+
+std::string input_stamp(const molden_file& f) {
+  return f.fd == no_file ? std::string() : os_read_stamp(f.fd, f.path);
+}
+
+void check_unchanged(const molden_file& f, const std::string& stamp) {
+  if (input_stamp(f) != stamp)
+    fail("cannot read " + quoted(f.path) + ": it changed while it was read");
 }

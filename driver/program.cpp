@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include "driver/options.h"
+#include "driver/input.h"
 #include "driver/outfile.h"
 #include "driver/precheck.h"
 #include "driver/run.h"
@@ -39,6 +40,7 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     refuse_console_onto(path, res.report_stream);
     molden_file f;
     open_input(f, path);
+    std::string stamp = input_stamp(f);
     std::string log_path = output_path(cl, path);
     refuse_same_file(path, log_path);
     create_output(out, log_path);
@@ -48,6 +50,7 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     m.opt = cl.opt;
     convert(f, m, con, out); // geometry, orientation, vibrations, frequency block, trailer
 
+    check_unchanged(f, stamp);
     close_molden(f);
     finish_output(out);
     // The output is in place: the file has been converted, whatever the

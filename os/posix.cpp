@@ -166,6 +166,21 @@ bool os_seek(os_file h, uint64_t off, std::string& why) {
 
 void os_close_read(os_file h) { close(static_cast<int>(h)); }
 
+std::string os_read_stamp(os_file h, const std::string& path) {
+  struct stat st, named;
+  if (fstat(static_cast<int>(h), &st) != 0)
+    return "unknown " + std::to_string(errno);
+  // The change time too: a copy that keeps the earlier file's time (cp -p)
+  // still changes it.
+  std::string s = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " " +
+                  std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                  std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) +
+                  "." + std::to_string(st.st_ctim.tv_nsec);
+  if (!stat_path(path, named) || named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+    s += " renamed";
+  return s;
+}
+
 namespace {
 
 // The folder of path, up to its last "/" ("." when it has none).

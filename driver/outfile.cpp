@@ -21,11 +21,11 @@ sink console_sink(int stream) {
 bool put_sink(sink& s, std::string& why) {
   bool ok = true;
   if (s.to == dest::console)
-    ok = os_write_console(s.stream, s.ch.buf, why);
+    ok = os_write_console(s.stream == 2 ? console_stream::err : console_stream::out, s.ch.buf, why);
   else if (s.to == dest::std_out)
-    ok = os_write_console(1, s.ch.buf, why);
+    ok = os_write_console(console_stream::out, s.ch.buf, why);
   else if (s.to == dest::file)
-    ok = os_write(s.os.h, s.ch.buf.data(), s.ch.buf.size(), why);
+    ok = os_write(s.os, s.ch.buf.data(), s.ch.buf.size(), why);
   else if (s.to == dest::kept)
     return true;
   s.ch.buf.clear();
@@ -96,13 +96,15 @@ void create_output(sink& out, const std::string& log_path) {
   case os_kind::read_only:
     fail_out(log_path, "write", "the file is read-only");
   case os_kind::stream:
-    if (!os_open_in_place(final, out.os, why))
+    out.os = os_open_in_place(final, why);
+    if (!out.os)
       fail_out(log_path, "write", why);
     out.held = true;
     break;
   case os_kind::none:
   case os_kind::file:
-    if (!os_create_temp(final, out.os, why))
+    out.os = os_create_temp(final, why);
+    if (!out.os)
       fail_out(log_path, "create", why);
     break;
   }

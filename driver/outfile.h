@@ -29,7 +29,7 @@ struct sink {
   channel ch;
   dest to = dest::kept;
   int stream = 1;                       // dest::console: 1 standard output, 2 standard error
-  os_output os;                         // dest::file
+  os_output* os = nullptr;              // dest::file
   std::string name;                     // "standard output", "standard error", or the output path
   bool held = false;                    // a stream: nothing is written before finish_output
   std::vector<std::string> held_blocks; // what it holds beyond ch, in pieces of 1 MiB

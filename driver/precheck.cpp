@@ -10,7 +10,8 @@ namespace {
 
 // The report when standard output or error is the file path, else empty.
 std::string console_onto(const std::string& path, int& stream) {
-  bool on1 = os_console_is(1, path), on2 = os_console_is(2, path);
+  bool on1 = os_console_is(console_stream::out, path),
+       on2 = os_console_is(console_stream::err, path);
   if (!on1 && !on2)
     return std::string();
   stream = !on2 ? 2 : !on1 ? 1 : 0;

@@ -71,7 +71,7 @@ int handle_cmdline(const cmdline& cl, sink& con) {
     error = "the output path " + quoted(cl.output) + " is a folder (-o takes the path of a file)";
   if (!error.empty()) {
     std::string why;
-    os_write_console(2, "quorel: " + error + "; see 'quorel --help'\r\n", why);
+    os_write_console(console_stream::err, "quorel: " + error + "; see 'quorel --help'\r\n", why);
     return 2;
   }
   if (cl.help) {
@@ -299,5 +299,5 @@ void write_report(const std::string& msg, int stream) {
     beg = end + 1;
   }
   std::string why;
-  os_write_console(stream, out, why);
+  os_write_console(stream == 2 ? console_stream::err : console_stream::out, out, why);
 }

@@ -107,21 +107,21 @@ TEST(Separators, TemporaryFileInTheOutputsFolder) {
   ASSERT_TRUE(SetCurrentDirectoryW(wide(d.path).c_str()));
   const std::string drive = d.path.substr(0, 2);
   struct tcase {
-    std::string log, prefix, folder;
+    std::string log, folder;
   };
   const tcase cases[] = {
-      {d.path + "\\sub\\x_fake.out", d.path + "\\sub\\.quorel-", d.path + "\\sub"},
-      {d.path + "\\sub/x_fake.out", d.path + "\\sub/.quorel-", d.path + "\\sub"},
-      {"sub/x_fake.out", "sub/.quorel-", d.path + "\\sub"},
-      {drive + "x_fake.out", drive + ".quorel-", d.path},
-      {"x_fake.out", ".quorel-", d.path},
+      {d.path + "\\sub\\x_fake.out", d.path + "\\sub"},
+      {d.path + "\\sub/x_fake.out", d.path + "\\sub"},
+      {"sub/x_fake.out", d.path + "\\sub"},
+      {drive + "x_fake.out", d.path},
+      {"x_fake.out", d.path},
   };
   for (const tcase& c : cases) {
     std::string why;
-    os_output out;
-    ASSERT_TRUE(os_create_temp(c.log, out, why)) << c.log << ": " << why;
-    EXPECT_EQ(out.tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << out.tmp;
+    os_output* out = os_create_temp(c.log, why);
+    ASSERT_TRUE(out) << c.log << ": " << why;
     EXPECT_TRUE(has_tmp(c.folder)) << c.log;
+    EXPECT_FALSE(has_tmp(c.folder == d.path ? d.path + "\\sub" : d.path)) << c.log;
     os_discard(out);
     EXPECT_FALSE(has_tmp(c.folder)) << c.log;
   }

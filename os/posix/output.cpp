@@ -9,9 +9,13 @@
 #include "os/os.h"
 #include "os/shared.h"
 
+#include "common/text.h"
+
 #include <cerrno>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <unistd.h>
 
 // An output being written: the file, and for a temporary file the folder
@@ -136,14 +140,39 @@ os_output* os_create_temp(const std::string& final, std::string& why) {
   return new os_output{fd, dir, name, final};
 }
 
-os_output* os_open_in_place(const std::string& final, std::string& why) {
-  int fd = final.find('\0') != std::string::npos
-               ? -1
-               : open(final.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    why = reason(final.find('\0') != std::string::npos ? ENOENT : errno);
-    return nullptr;
+namespace {
+
+// Opens the FIFO or device at path for writing without waiting: a FIFO
+// that no program reads would hold the run, and every file after it,
+// forever. Once it is open, writes wait for the reader as usual.
+int open_stream(const std::string& path, std::string& why) {
+  if (path.find('\0') != std::string::npos) {
+    why = reason(ENOENT);
+    return -1;
   }
+  int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    struct stat st;
+    bool fifo = stat_path(path, st) && S_ISFIFO(st.st_mode);
+    why = err == ENXIO && fifo ? "no program is reading the FIFO" : reason(err);
+    return -1;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    why = reason(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+} // namespace
+
+os_output* os_open_in_place(const std::string& final, std::string& why) {
+  int fd = open_stream(final, why);
+  if (fd < 0)
+    return nullptr;
   // What was a FIFO or a device when it was looked at must still be one:
   // a regular file is never written in place.
   struct stat st;
@@ -178,8 +207,28 @@ bool still_mine(int dir, const std::string& name, const struct stat& mine) {
   return fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_inode(now, mine);
 }
 
-// The steps of os_commit for a temporary file; o.tmp is cleared once
-// renamed. The caller closes the file and the folder.
+// Gives fd the permission bits mode. Where the file system cannot store
+// them (it has no chmod: ENOSYS; does not support it: EOPNOTSUPP; refuses
+// it even to the owner of the file, as FAT does: EPERM) they are not
+// copied, as cp does not copy them there: the file keeps the bits it was
+// created with, which are never wider.
+bool set_mode(int fd, mode_t mode, std::string& why) {
+  if (fchmod(fd, mode) == 0)
+    return true;
+  int err = errno;
+  bool unsupported = err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+  unsupported = unsupported || err == ENOTSUP;
+#endif
+  if (unsupported)
+    return true;
+  why = reason(err);
+  return false;
+}
+
+// The steps of os_commit for a temporary file: o.fd is closed (and -1)
+// before the rename, and o.tmp cleared once renamed. The caller closes the
+// folder.
 bool commit_temp(os_output& o, std::string& why) {
   std::string name = base_of(o.final);
   struct stat mine, old;
@@ -200,7 +249,14 @@ bool commit_temp(os_output& o, std::string& why) {
     if (old.st_uid != mine.st_uid || old.st_gid != mine.st_gid)
       keep_owner(o.fd, old);
   }
-  if (fchmod(o.fd, mode) != 0) {
+  if (!set_mode(o.fd, mode, why))
+    return false;
+  // Closed before it takes the name: a file system that writes the data
+  // back only at the close (network and FUSE ones) reports a failure there,
+  // while the earlier file is still in place.
+  int fd = o.fd;
+  o.fd = -1;
+  if (close(fd) != 0) {
     why = reason(errno);
     return false;
   }
@@ -235,9 +291,9 @@ bool os_commit(os_output*& o, std::string& why) {
   bool ok = true;
   if (!o->tmp.empty())
     ok = commit_temp(*o, why);
-  int fd = o->fd;
+  int fd = o->fd; // written in place, or left open by a failure
   o->fd = -1;
-  if (close(fd) != 0 && ok) {
+  if (fd >= 0 && close(fd) != 0 && ok) {
     why = reason(errno);
     ok = false;
   }
@@ -265,11 +321,56 @@ void os_discard(os_output*& o) {
   o = nullptr;
 }
 
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the folder takes names that differ only in the case of their
+// letters for one name (NTFS, FAT, and folders marked so on ext4): a name
+// in it that holds a letter, looked up with the case of its letters
+// swapped, finds the same file. A folder where no name holds a letter has
+// no names for an output to differ from in case, and counts as one that
+// does not. Asked once a folder (id) in a process.
+bool folder_ignores_case(const std::string& folder, const std::string& id) {
+  static std::map<std::string, bool> known;
+  auto at = known.find(id);
+  if (at != known.end())
+    return at->second;
+  bool ignores = false;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string name = e->d_name, swapped = name;
+      for (char& c : swapped)
+        c = is_letter(c) ? static_cast<char>(c ^ 0x20) : c;
+      if (swapped == name)
+        continue; // no letter (".", "..", digits)
+      struct stat as, bs;
+      ignores = lstat((folder + "/" + name).c_str(), &as) == 0 &&
+                lstat((folder + "/" + swapped).c_str(), &bs) == 0 && same_inode(as, bs);
+      break;
+    }
+    closedir(d);
+  }
+  known.emplace(id, ignores);
+  return ignores;
+}
+
+} // namespace
+
 std::string os_place_id(const std::string& path) {
   struct stat st;
   if (stat_path(path, st))
     return "f" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  if (stat_path(folder_of(path), st))
-    return "d" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + base_of(path);
-  return "p" + path;
+  std::string folder = folder_of(path);
+  if (!stat_path(folder, st))
+    return "p" + path;
+  // A name not there yet: in a folder that ignores case, W_fake.out and
+  // w_fake.out would be one file (letters beyond ASCII are compared as
+  // they are).
+  std::string id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  std::string name = base_of(path);
+  if (folder_ignores_case(folder, id))
+    for (char& c : name)
+      c = lower_ascii(c);
+  return "d" + id + "/" + name;
 }

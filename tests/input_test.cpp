@@ -69,6 +69,8 @@ bool writing_stdout(int pid) {
 // reading the modes (its progress line waits for room in a full pipe) while
 // the file changes.
 TEST(InputChanges, WhileReadingIsReported) {
+  if (read_file("/proc/self/syscall").empty())
+    GTEST_SKIP() << "no /proc/PID/syscall here to see the program wait";
   const size_t banner = banner_size();
   ASSERT_GT(banner, 0u);
   std::string co2_changed = co2; // the same size, other frequencies

@@ -16,5 +16,5 @@ std::string input_stamp(const molden_file& f) {
 
 void check_unchanged(const molden_file& f, const std::string& stamp) {
   if (input_stamp(f) != stamp)
-    fail("cannot read " + quoted(f.path) + ": it changed while it was read");
+    fail("cannot read ", quoted(f.path), ": it changed while it was read");
 }

@@ -5,23 +5,23 @@
 namespace {
 
 [[noreturn]] void fail_out(const std::string& name, const char* what, const std::string& why) {
-  fail(std::string("cannot ") + what + " " + quoted(name) + ": " + why);
+  fail("cannot ", what, " ", quoted(name), ": ", why);
 }
 
 } // namespace
 
-sink console_sink(int stream) {
+sink console_sink(console_stream stream) {
   sink s;
   s.to = dest::console;
   s.stream = stream;
-  s.name = stream == 2 ? "standard error" : "standard output";
+  s.name = stream == console_stream::err ? "standard error" : "standard output";
   return s;
 }
 
 bool put_sink(sink& s, std::string& why) {
   bool ok = true;
   if (s.to == dest::console)
-    ok = os_write_console(s.stream == 2 ? console_stream::err : console_stream::out, s.ch.buf, why);
+    ok = os_write_console(s.stream, s.ch.buf, why);
   else if (s.to == dest::std_out)
     ok = os_write_console(console_stream::out, s.ch.buf, why);
   else if (s.to == dest::file)
@@ -75,8 +75,7 @@ void drain(sink& s) {
 
 void refuse_same_file(const std::string& path, const std::string& log_path) {
   if (os_same_file(path, log_path))
-    fail("cannot write " + quoted(log_path) + ": it is the Molden file " + quoted(path) +
-         " itself");
+    fail("cannot write ", quoted(log_path), ": it is the Molden file ", quoted(path), " itself");
 }
 
 void create_output(sink& out, const std::string& log_path) {

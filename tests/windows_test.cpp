@@ -421,8 +421,8 @@ TEST(Resources, VersionAndIcon) {
 // A Molden file large enough that a conversion takes a while.
 std::string large_molden() {
   std::string s = "[Molden Format]\n[Atoms] AU\n";
-  const long natm = 200000;
-  for (long k = 1; k <= natm; ++k)
+  const long atom_count = 200000;
+  for (long k = 1; k <= atom_count; ++k)
     s += "C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n";
   s += "[FREQ]\n";
   for (int i = 1; i <= 6; ++i)
@@ -430,7 +430,7 @@ std::string large_molden() {
   s += "[FR-NORM-COORD]\n";
   for (int i = 1; i <= 6; ++i) {
     s += "vibration " + std::to_string(i) + "\n";
-    for (long v = 0; v < natm; ++v)
+    for (long v = 0; v < atom_count; ++v)
       s += "-0.125 -0.125 0.25\n";
   }
   return s;

@@ -17,3 +17,7 @@ std::string input_stamp(const molden_file& f);
 // its name names another file now: the output would mix two files, or
 // hold one that is not there any more.
 void check_unchanged(const molden_file& f, const std::string& stamp);
+// After a failure: when the file open in f changed meanwhile, a line that
+// says so is added to the report, whose cause it most likely is (a file
+// still being written ends early).
+void note_change(std::string& report, const molden_file& f, const std::string& stamp);

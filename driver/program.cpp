@@ -30,6 +30,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
                      typed_input& in) {
   outcome res;
   sink out;
+  molden_file f; // closed at the end, whatever happened
+  std::string stamp;
   try {
     if (first)
       write_banner(con);
@@ -37,9 +39,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     if (several)
       write_file_heading(con, path, first);
     refuse_console_onto(path);
-    molden_file f;
     open_input(f, path);
-    std::string stamp = input_stamp(f);
+    stamp = input_stamp(f);
     std::string log_path = output_path(cl, path);
     refuse_same_file(path, log_path);
     create_output(out, log_path);
@@ -59,11 +60,13 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     res.warnings = run_warnings(cl, path, m, out);
   } catch (const run_error& e) {
     res.failure = e;
+    note_change(res.failure.msg, f, stamp);
   } catch (const std::bad_alloc&) {
     // Memory running out is a failed run like any other: the report, the
     // temporary file removed, status 1 (not an abort that leaves it behind).
     res.failure = run_error{"out of memory"};
   }
+  close_molden(f);
   if (!res.written)
     discard_output(out);
   return res;

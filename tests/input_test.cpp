@@ -1,5 +1,6 @@
 // Which file is read, on the built program: a name given with trailing
-// blanks, and a Molden file that changes while it is read.
+// blanks, a Molden file that changes while it is read, files closed after
+// a failure.
 #include "runprog.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,10 @@ TEST(InputChanges, WhileReadingIsReported) {
        [](const std::string& path, const std::string& bytes) { write_file(path, bytes); }},
       {"grown in place",
        [](const std::string& path, const std::string& bytes) { write_file(path, bytes + "\n"); }},
+      {"cut short in place, so that the reading fails",
+       [](const std::string& path, const std::string& bytes) {
+         write_file(path, bytes.substr(0, bytes.find("[FREQ]")));
+       }},
       {"replaced by another file",
        [](const std::string& path, const std::string& bytes) {
          write_file(path + ".new", bytes);
@@ -140,6 +145,27 @@ TEST(InputChanges, WhileReadingIsReported) {
     EXPECT_FALSE(exists(d.path + "/co2_fake.out"));
     EXPECT_FALSE(has_tmp(d.path));
   }
+}
+
+// Each file of a run is closed when its conversion ends, failed or not: a
+// long run of bad files never runs out of file handles for the good ones.
+TEST(InputFiles, ClosedAfterAFailure) {
+  tempdir d;
+  std::vector<std::string> args;
+  for (int i = 0; i < 40; ++i) {
+    args.push_back("bad" + std::to_string(i) + ".molden");
+    write_file(d.path + "/" + args.back(), "[Atoms] AU\nC 1 6 0 0 x\n");
+  }
+  args.push_back("co2.molden");
+  write_file(d.path + "/co2.molden", co2);
+  progopts o;
+  o.cwd = d.path;
+  o.open_files = 24;
+  progrun r = run_quorel(args, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("Too many open files"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("bad39.molden:2: "), std::string::npos) << r.err;
+  EXPECT_EQ(read_file(d.path + "/co2_fake.out"), co2_out);
 }
 
 } // namespace

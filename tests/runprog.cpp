@@ -55,6 +55,10 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
       struct rlimit rl = {static_cast<rlim_t>(o.fsize_limit), static_cast<rlim_t>(o.fsize_limit)};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
+    if (o.open_files >= 0) {
+      struct rlimit rl = {static_cast<rlim_t>(o.open_files), static_cast<rlim_t>(o.open_files)};
+      setrlimit(RLIMIT_NOFILE, &rl);
+    }
     execv(ea.bin.c_str(), ea.argv.data());
     _exit(127);
   }

@@ -16,6 +16,7 @@ struct progopts {
   std::string cwd;       // run here (empty: the current directory)
   std::string input;     // fed to stdin, then end of input
   long fsize_limit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
+  long open_files = -1;  // RLIMIT_NOFILE (-1: as it is)
 };
 
 // Runs QUOREL_BIN with args.

@@ -226,9 +226,73 @@ bool set_mode(int fd, mode_t mode, std::string& why) {
   return false;
 }
 
-// The steps of os_commit for a temporary file: o.fd is closed (and -1)
-// before the rename, and o.tmp cleared once renamed. The caller closes the
-// folder.
+const char* const replaced = "its temporary file was replaced by another program";
+
+// A handle that holds the temporary file (mine) from its close to the end
+// of the commit, so that its inode number stays its own: a closed file
+// that another user of the folder unlinks could otherwise leave its number
+// to a link put in its place, which would then pass for the file written.
+// O_PATH: it opens nothing for reading, whatever the file's mode. -1 and
+// why when the name no longer holds the file.
+int pin_temp(const os_output& o, const struct stat& mine, std::string& why) {
+#ifdef O_PATH
+  const int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+#else
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+#endif
+  int pin = openat(o.dir, o.tmp.c_str(), flags);
+  if (pin < 0) {
+    why = errno == ENOENT || errno == ELOOP ? replaced : reason(errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(pin, &st) != 0 || !same_inode(st, mine)) {
+    close(pin);
+    why = replaced;
+    return -1;
+  }
+  return pin;
+}
+
+// The temporary file closed, then renamed onto name: a file system that
+// writes the data back only at the close (network and FUSE ones) reports a
+// failure there, while the earlier file is still in place. o.fd is -1 and,
+// once renamed, o.tmp empty.
+bool close_and_rename(os_output& o, const std::string& name, const struct stat& mine,
+                      std::string& why) {
+  int fd = o.fd;
+  o.fd = -1;
+  if (close(fd) != 0) {
+    why = reason(errno);
+    return false;
+  }
+  // Another user of the folder may have put something else under the
+  // temporary name: only the file written is renamed.
+  if (!still_mine(o.dir, o.tmp, mine)) {
+    why = replaced;
+    return false;
+  }
+  sigset_t held = hold_signals();
+  bool ok = renameat(o.dir, o.tmp.c_str(), o.dir, name.c_str()) == 0;
+  int err = errno;
+  if (ok) {
+    set_tmp(-1, "");
+    o.tmp.clear();
+  }
+  release_signals(held);
+  if (!ok) {
+    why = reason(err);
+    return false;
+  }
+  if (!still_mine(o.dir, name, mine)) {
+    why = replaced;
+    return false;
+  }
+  return true;
+}
+
+// The steps of os_commit for a temporary file: flushed, given its mode,
+// closed and renamed. The caller closes the folder.
 bool commit_temp(os_output& o, std::string& why) {
   std::string name = base_of(o.final);
   struct stat mine, old;
@@ -251,38 +315,12 @@ bool commit_temp(os_output& o, std::string& why) {
   }
   if (!set_mode(o.fd, mode, why))
     return false;
-  // Closed before it takes the name: a file system that writes the data
-  // back only at the close (network and FUSE ones) reports a failure there,
-  // while the earlier file is still in place.
-  int fd = o.fd;
-  o.fd = -1;
-  if (close(fd) != 0) {
-    why = reason(errno);
+  int pin = pin_temp(o, mine, why);
+  if (pin < 0)
     return false;
-  }
-  // Another user of the folder may have put something else under the
-  // temporary name: only the file written is renamed.
-  if (!still_mine(o.dir, o.tmp, mine)) {
-    why = "its temporary file was replaced by another program";
-    return false;
-  }
-  sigset_t held = hold_signals();
-  bool ok = renameat(o.dir, o.tmp.c_str(), o.dir, name.c_str()) == 0;
-  int err = errno;
-  if (ok) {
-    set_tmp(-1, "");
-    o.tmp.clear();
-  }
-  release_signals(held);
-  if (!ok) {
-    why = reason(err);
-    return false;
-  }
-  if (!still_mine(o.dir, name, mine)) {
-    why = "its temporary file was replaced by another program";
-    return false;
-  }
-  return true;
+  bool ok = close_and_rename(o, name, mine, why);
+  close(pin);
+  return ok;
 }
 
 } // namespace

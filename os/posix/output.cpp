@@ -1,8 +1,9 @@
-// The output file on POSIX: what an output path names (os_output_kind), a
-// new file under a temporary name beside it (os_create_temp) or a FIFO or
-// device written in place (os_open_in_place), its writes, and the end:
-// renamed onto the final name with the earlier file's permission bits and
-// owner (os_commit), or removed (os_discard). os_place_id tells outputs
+// The output file on POSIX: what an output path names (os_output_kind,
+// its links followed in links.cpp), a new file under a temporary name
+// beside it (os_create_temp) or a FIFO or device written in place
+// (os_open_in_place), its writes, and the end: given the earlier file's
+// permissions and attributes (attributes.cpp) and renamed onto the final
+// name (os_commit), or removed (os_discard). os_place_id tells outputs
 // apart before a run.
 #include "os/posix/shared.h" // first: it sets the size of off_t
 
@@ -55,21 +56,18 @@ bool write_all(int fd, const char* p, size_t n, std::string& why) {
   return true;
 }
 
-namespace {
-
-mode_t current_umask() {
-  mode_t m = umask(0);
-  umask(m);
-  return m;
-}
-
-} // namespace
-
 os_kind os_output_kind(const std::string& path, std::string& final) {
+  // Every link on the way is checked, whatever it leads to.
+  std::string by_hand;
+  link_walk walk = follow_links(path, by_hand);
+  if (walk != link_walk::done) {
+    final = path;
+    return walk == link_walk::loop ? os_kind::link_loop : os_kind::foreign_link;
+  }
   final = path;
-  // What the system's own following of links finds decides; /dev/stdout
-  // and the links of /proc lead to a pipe or a terminal that has no name to
-  // follow by hand.
+  // What the system's own following of links finds decides the kind;
+  // /dev/stdout and the links of /proc lead to a pipe or a terminal that
+  // has no name to follow by hand, and are opened by the path given.
   struct stat st;
   bool found = stat_path(path, st);
   if (found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
@@ -77,19 +75,8 @@ os_kind os_output_kind(const std::string& path, std::string& final) {
   if (found && !S_ISREG(st.st_mode))
     return S_ISDIR(st.st_mode) ? os_kind::folder : os_kind::other;
   // A regular file or nothing yet: the name the links lead to, whose folder
-  // gets the temporary file. A link leads to a name, which may be a link
-  // again; after 40 the creation gives "Too many levels of symbolic links".
-  for (int hop = 0; hop < 40 && final.find('\0') == std::string::npos; ++hop) {
-    struct stat ls;
-    if (lstat(final.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode))
-      break;
-    std::string to(static_cast<size_t>(ls.st_size) + 256, '\0');
-    ssize_t n = readlink(final.c_str(), &to[0], to.size());
-    if (n <= 0 || static_cast<size_t>(n) >= to.size())
-      break;
-    to.resize(static_cast<size_t>(n));
-    final = to[0] == '/' ? to : folder_of(final) + "/" + to;
-  }
+  // gets the temporary file.
+  final = by_hand;
   if (!found)
     return os_kind::none;
   return st.st_mode & S_IWUSR ? os_kind::file : os_kind::read_only;
@@ -190,40 +177,11 @@ bool os_write(os_output* o, const char* p, size_t n, std::string& why) {
 
 namespace {
 
-// The owner and group of the earlier file, where the program may (as
-// root); else its group, where the user belongs to it; else the file stays
-// the user's.
-void keep_owner(int fd, const struct stat& old) {
-  if (fchown(fd, old.st_uid, old.st_gid) == 0)
-    return;
-  int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  (void)ignored;
-}
-
 // True when name in the folder dir is the file written (mine), not
 // something another user of the folder put there.
 bool still_mine(int dir, const std::string& name, const struct stat& mine) {
   struct stat now;
   return fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_inode(now, mine);
-}
-
-// Gives fd the permission bits mode. Where the file system cannot store
-// them (it has no chmod: ENOSYS; does not support it: EOPNOTSUPP; refuses
-// it even to the owner of the file, as FAT does: EPERM) they are not
-// copied, as cp does not copy them there: the file keeps the bits it was
-// created with, which are never wider.
-bool set_mode(int fd, mode_t mode, std::string& why) {
-  if (fchmod(fd, mode) == 0)
-    return true;
-  int err = errno;
-  bool unsupported = err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
-#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
-  unsupported = unsupported || err == ENOTSUP;
-#endif
-  if (unsupported)
-    return true;
-  why = reason(err);
-  return false;
 }
 
 const char* const replaced = "its temporary file was replaced by another program";
@@ -295,7 +253,7 @@ bool close_and_rename(os_output& o, const std::string& name, const struct stat& 
 // closed and renamed. The caller closes the folder.
 bool commit_temp(os_output& o, std::string& why) {
   std::string name = base_of(o.final);
-  struct stat mine, old;
+  struct stat mine;
   // On the disk before it takes the name: after a power cut the name holds
   // the earlier file or the whole new one, never a short one. A file system
   // that cannot flush (EINVAL) still gets the file.
@@ -303,17 +261,7 @@ bool commit_temp(os_output& o, std::string& why) {
     why = reason(errno);
     return false;
   }
-  mode_t mode = 0666 & ~current_umask();
-  if (fstatat(o.dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
-    if (!(old.st_mode & S_IWUSR)) {
-      why = "the file is read-only";
-      return false;
-    }
-    mode = old.st_mode & 0777;
-    if (old.st_uid != mine.st_uid || old.st_gid != mine.st_gid)
-      keep_owner(o.fd, old);
-  }
-  if (!set_mode(o.fd, mode, why))
+  if (!give_attributes(o.fd, o.dir, name, mine, why))
     return false;
   int pin = pin_temp(o, mine, why);
   if (pin < 0)
@@ -399,14 +347,17 @@ std::string os_place_id(const std::string& path) {
   struct stat st;
   if (stat_path(path, st))
     return "f" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  std::string folder = folder_of(path);
+  // No file there yet: where the links lead, which may be the name of
+  // another output; in a folder that ignores case, W_fake.out and
+  // w_fake.out are one file (letters beyond ASCII are compared as they
+  // are).
+  std::string final;
+  follow_links(path, final);
+  std::string folder = folder_of(final);
   if (!stat_path(folder, st))
-    return "p" + path;
-  // A name not there yet: in a folder that ignores case, W_fake.out and
-  // w_fake.out would be one file (letters beyond ASCII are compared as
-  // they are).
+    return "p" + final;
   std::string id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  std::string name = base_of(path);
+  std::string name = base_of(final);
   if (folder_ignores_case(folder, id))
     for (char& c : name)
       c = lower_ascii(c);

@@ -15,10 +15,10 @@
 namespace {
 
 const std::string source = QUOREL_SOURCE_DIR;
-const std::string co2 = read_file(source + "/tests/inputs/co2.molden");
-const std::string co2_out = read_file(source + "/tests/cases/co2_example/out/co2_fake.out");
+const std::string co2 = read_file(source + "/examples/co2.molden");
+const std::string co2_out = read_file(source + "/tests/outputs/co2_fake.out");
 const std::string water = read_file(source + "/tests/inputs/water-kmmol.molden");
-const std::string water_out = read_file(source + "/tests/cases/several_files/out/water_fake.out");
+const std::string water_out = read_file(source + "/tests/outputs/water-kmmol_fake.out");
 
 // A name that exists as given is read as given, trailing blanks and all;
 // only a name that names nothing is read without its trailing blanks.

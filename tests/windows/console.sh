@@ -104,7 +104,7 @@ out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe"
 status=$?
 ended=$(date +%s.%N)
 check "drop that warns: status 0 (got $status)" $(( status != 0 ))
-cmp -s water_fake.out "$src/tests/cases/int_unit_km_mol_file_warns/out/water_fake.out"
+cmp -s water_fake.out "$src/tests/outputs/water-kmmol_fake.out"
 check "drop that warns: the output is the Linux program's" $?
 grep -qF "quorel: warning: water.molden: the largest [INT] value" <<<"$out"
 check "drop that warns: the warning is shown" $?

@@ -89,14 +89,14 @@ for mode in CurrentUser AllUsers; do
   check "$mode: no other Quorel shortcut" $?
   while IFS=$'\t' read -r name target args; do
     case "$args" in
-      "") expect=co2_example ;;
-      --compat) expect=compat_example ;;
-      *) expect=int_unit_km_mol ;;
+      "") expect=co2_fake.out ;;
+      --compat) expect=co2_compat_fake.out ;;
+      *) expect=co2_km_mol_fake.out ;;
     esac
     rm -f "$work/co2_fake.out"
     # As Send To runs it: the shortcut's target and arguments, then the file.
     (cd "$work" && wine "$target" $args 'Z:'"${work//\//\\}"'\co2.molden' >/dev/null 2>&1)
-    cmp -s "$work/co2_fake.out" "$src/tests/cases/$expect/out/co2_fake.out"
+    cmp -s "$work/co2_fake.out" "$src/tests/outputs/$expect"
     check "$mode: a conversion through '$name' (${args:-no option})" $?
   done <<<"$links"
   # Send To with two files selected: both converted.

@@ -2,8 +2,8 @@
 // conversion, once in the plain layout and, when that succeeds, once more in
 // the compatible layout with km/mol intensities. Console and output go to
 // sinks that drop what they are given; a failed read ends in run_error.
-#include "driver/run.h"
-#include "model/fail.h"
+#include "driver/convert.h"
+#include "common/fail.h"
 #include "molden/lines.h"
 
 #include <cstddef>
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (run_once(data, size, plain)) {
     options compat;
     compat.compat = true;
-    compat.int_kmmol = true;
+    compat.int_unit = intensity_unit::km_per_mol;
     compat.hpmodes = true; // and the reduced masses, read with --compat only
     run_once(data, size, compat);
   }

@@ -6,8 +6,43 @@
 
 const LARGE = 300; // atoms
 
+// How far the atoms spread along x, y and z (the largest coordinate less
+// the smallest), in one pass over them: a spread call's arguments would
+// overflow the stack for a large molecule.
+export function spreads(atoms) {
+  if (atoms.length === 0) return [0, 0, 0];
+  const lo = [Infinity, Infinity, Infinity];
+  const hi = [-Infinity, -Infinity, -Infinity];
+  for (const a of atoms)
+    for (let k = 0; k < 3; ++k) {
+      lo[k] = Math.min(lo[k], a.xyz[k]);
+      hi[k] = Math.max(hi[k], a.xyz[k]);
+    }
+  return hi.map((h, k) => h - lo[k]);
+}
+
+// Where the browser gives the page no WebGL (3Dmol.js then makes no
+// viewer, or throws), the molecule is not drawn and its pane says so; the
+// rest of the page works.
+function noMolecule(el) {
+  const note = document.createElement("p");
+  note.className = "unavailable";
+  note.textContent =
+    "The molecule cannot be drawn: this browser gives the page no WebGL. " +
+    "The outputs, the modes and the spectrum are all here.";
+  el.replaceChildren(note);
+  const nothing = () => {};
+  return { show: nothing, animate: nothing, clear: nothing, resize: nothing };
+}
+
 export function moleculeView(el) {
-  const viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: true });
+  let viewer = null;
+  try {
+    viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: true });
+  } catch {
+    viewer = null;
+  }
+  if (!viewer) return noMolecule(el);
   let shown = null; // {view, disp, amplitude}
 
   // The axes turned (a cyclic exchange, so a rotation) to put the one in
@@ -15,17 +50,17 @@ export function moleculeView(el) {
   // molecule is seen face-on, not edge-on. Only the picture turns.
   let turn = (p) => p;
   function chooseTurn(view) {
-    const spread = [0, 1, 2].map((k) => {
-      const v = view.atoms.map((a) => a.xyz[k]);
-      return v.length ? Math.max(...v) - Math.min(...v) : 0;
-    });
+    const spread = spreads(view.atoms);
     const least = spread.indexOf(Math.min(...spread));
-    turn = least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
+    turn =
+      least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
   }
 
   function xyz(view, disp, scale) {
     const rows = view.atoms.map((a, i) => {
-      const d = disp ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0)) : [0, 0, 0];
+      const d = disp
+        ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0))
+        : [0, 0, 0];
       return `${view.symbols[i]} ${turn(a.xyz).join(" ")} ${turn(d).join(" ")}`;
     });
     return `${rows.length}\n\n${rows.join("\n")}\n`;
@@ -37,7 +72,20 @@ export function moleculeView(el) {
     const add = (p, q) => p.map((v, k) => v + q[k]);
     const o = [0, 0, 0];
     const corners = [o, a, b, c, add(a, b), add(a, c), add(b, c), add(add(a, b), c)];
-    const edges = [[0, 1], [0, 2], [0, 3], [1, 4], [1, 5], [2, 4], [2, 6], [3, 5], [3, 6], [4, 7], [5, 7], [6, 7]];
+    const edges = [
+      [0, 1],
+      [0, 2],
+      [0, 3],
+      [1, 4],
+      [1, 5],
+      [2, 4],
+      [2, 6],
+      [3, 5],
+      [3, 6],
+      [4, 7],
+      [5, 7],
+      [6, 7],
+    ];
     const pt = (p) => ({ x: p[0], y: p[1], z: p[2] });
     for (const [i, j] of edges)
       viewer.addLine({ start: pt(corners[i]), end: pt(corners[j]), color: "#555", dashed: false });
@@ -62,7 +110,12 @@ export function moleculeView(el) {
       return;
     }
     const m = viewer.addModel(xyz(view, disp, 1), "xyz");
-    m.setStyle({}, large ? { line: {}, sphere: { scale: 0.15 } } : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } });
+    m.setStyle(
+      {},
+      large
+        ? { line: {}, sphere: { scale: 0.15 } }
+        : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } },
+    );
     if (disp) {
       m.vibrate(large ? 6 : 12, amplitude, true);
       viewer.animate({ loop: "backAndForth", interval: large ? 120 : 60 });

@@ -155,7 +155,7 @@ for mode in CurrentUser AllUsers; do
   check "$mode: the Start menu entry Quorel runs quorel.exe with no argument" $?
   rm -f "$work/co2_fake.out"
   printf 'Z:%s\\co2.molden\r\n\r\n' "${work//\//\\}" | wine "$winfolder\\quorel.exe" >/dev/null 2>&1
-  cmp -s "$work/co2_fake.out" "$src/tests/cases/co2_example/out/co2_fake.out"
+  cmp -s "$work/co2_fake.out" "$src/tests/outputs/co2_fake.out"
   check "$mode: through the Start menu's command line, a typed path is converted" $?
   [ "$(/usr/bin/python3 "$src/tests/windows/lnk.py" "$desktop/Quorel.lnk" | cut -f2-)" = "$winfolder\\quorel.exe"$'\t' ]
   check "$mode: the desktop shortcut (/DESKTOP) to quorel.exe" $?
@@ -170,14 +170,14 @@ for mode in CurrentUser AllUsers; do
   check "$mode: the three Send To shortcuts, their target and arguments" $?
   while IFS=$'\t' read -r name target args; do
     case "$args" in
-      "") expect=co2_example ;;
-      --compat) expect=compat_example ;;
-      *) expect=int_unit_km_mol ;;
+      "") expect=co2_fake.out ;;
+      --compat) expect=co2_compat_fake.out ;;
+      *) expect=co2_km_mol_fake.out ;;
     esac
     rm -f "$work/co2_fake.out"
     # As Send To runs it: the shortcut's target and arguments, then the file.
     (cd "$work" && wine "$target" $args 'Z:'"${work//\//\\}"'\co2.molden' >/dev/null 2>&1)
-    cmp -s "$work/co2_fake.out" "$src/tests/cases/$expect/out/co2_fake.out"
+    cmp -s "$work/co2_fake.out" "$src/tests/outputs/$expect"
     check "$mode: a conversion through '$name' (${args:-no option})" $?
   done <<<"$links"
   # Send To with two files selected: both converted.

@@ -115,6 +115,20 @@ void write_completion(sink& con, const std::string& log_path) {
       {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
 }
 
+void write_summary(sink& con, const run_tally& t, const std::vector<std::string>& failed) {
+  int written = t.file_count - t.failed_count;
+  std::string line = cat(t.file_count, " files: ", written, " written");
+  if (t.warned_count > 0)
+    line += cat(" (", t.warned_count, " with warnings)");
+  if (failed.empty())
+    line += ", none failed";
+  else
+    line += cat(", ", failed.size(), " failed: ");
+  for (size_t i = 0; i < failed.size(); ++i)
+    line += cat(i > 0 ? ", " : "", quoted(failed[i]));
+  write_fields(con.ch, "/, A", {" " + line});
+}
+
 bool wait_at_end(const run_tally& t, bool own_console) {
   if (t.failed_count > 0)
     return own_console;

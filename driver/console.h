@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What is typed at the console, read a block at a time; pending holds what has
 // been read but not yet taken as a line.
@@ -39,6 +40,11 @@ struct run_tally {
   int warned_count = 0; // files written with warnings
   bool typed = false;   // the path was typed at the prompt
 };
+// After several files, the line that says what they came to, after an
+// empty line, put in con's channel: " 3 files: 2 written (1 with
+// warnings), 1 failed: 'b.molden'". failed names the files that failed, as
+// given.
+void write_summary(sink& con, const run_tally& t, const std::vector<std::string>& failed);
 // Whether the program waits for ENTER before it ends: after a typed path,
 // so that the console shows the result; and when the program has a console
 // window of its own (started from a file manager, a drop or Send To:

@@ -114,6 +114,7 @@ int quorel_run(const std::vector<std::string>& args) {
     files.push_back(""); // asked for at the prompt
   typed_input in;
   run_tally tally;
+  std::vector<std::string> failed;
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
@@ -121,6 +122,15 @@ int quorel_run(const std::vector<std::string>& args) {
     tally.failed_count += res.written ? 0 : 1;
     tally.warned_count += res.warnings.empty() ? 0 : 1;
     tally.typed = tally.typed || res.typed;
+    if (!res.written)
+      failed.push_back(files[i]);
+  }
+  // In a console of 25 lines the first results have scrolled away by now.
+  // A console that can no longer be written has been reported already.
+  if (files.size() > 1) {
+    write_summary(con, tally, failed);
+    std::string why;
+    put_sink(con, why);
   }
   if (wait_at_end(tally, os_own_console()))
     wait_enter(con, in);

@@ -30,6 +30,16 @@ constexpr bool os_slash_help = true;
 constexpr bool os_slash_help = false;
 #endif
 
+// How a folder and a name in it are joined: "\" on Windows (where a path
+// may also begin with a drive, "C:"), "/" elsewhere.
+#ifdef _WIN32
+constexpr char os_folder_separator = '\\';
+constexpr bool os_drive_letters = true;
+#else
+constexpr char os_folder_separator = '/';
+constexpr bool os_drive_letters = false;
+#endif
+
 // The path with its file name as the system stores it: on Windows, the dots
 // and blanks that end the file name are dropped ("co2.molden. " opens and
 // would make co2.molden); elsewhere the path as it is.

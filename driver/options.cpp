@@ -9,14 +9,16 @@
 
 namespace {
 
-// The unit in any case: KM/MOL and Au are au and km/mol.
+// The unit in any case: KM/MOL and Au are km/mol and au.
 bool set_unit(cmdline& cl, std::string_view unit) {
-  if (same_nocase(unit, "au")) {
-    cl.opt.int_kmmol = false;
+  if (same_nocase(unit, "auto")) {
+    cl.opt.intensity_unit = int_unit::automatic;
+  } else if (same_nocase(unit, "au")) {
+    cl.opt.intensity_unit = int_unit::atomic_units;
   } else if (same_nocase(unit, "km/mol")) {
-    cl.opt.int_kmmol = true;
+    cl.opt.intensity_unit = int_unit::km_per_mol;
   } else {
-    cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (au or km/mol)";
+    cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (auto, au or km/mol)";
     return false;
   }
   return true;
@@ -89,7 +91,7 @@ bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
         return false;
     } else if (a == "--int-unit") {
       if (last) {
-        cl.error = "option '--int-unit' needs a unit (au or km/mol)";
+        cl.error = "option '--int-unit' needs a unit (auto, au or km/mol)";
         return false;
       }
       if (!set_unit(cl, args[++i]))
@@ -138,8 +140,8 @@ std::string usage_text() {
       "  --compat           write the layout that cclib, Open Babel, Jmol, ASE",
       "                     and pymatgen read (input orientation, charge line,",
       "                     SCF energy line, reduced masses from [RMASS] or",
-      "                     [MASS] or else zero, force constants of zero, a",
-      "                     temperature)",
+      "                     [MASS] or else from the modes, force constants",
+      "                     from them, a temperature)",
       "  --hpmodes          before the ordinary frequency blocks, the blocks of",
       "                     five modes with five-decimal displacements that",
       "                     Gaussian writes for freq=hpmodes (cclib takes its",
@@ -148,11 +150,12 @@ std::string usage_text() {
       "                     the charge line of the --compat layout (default 0",
       "                     and 1: a Molden file does not hold them); also",
       "                     --charge N, --multiplicity M",
-      "  --int-unit=UNIT    the unit of the [INT] values: au (the default;",
-      "                     multiplied by 974.85541) or km/mol (written as read),",
-      "                     in any case; also --int-unit UNIT. CP2K writes au,",
-      "                     most other programs km/mol; a warning says when the",
-      "                     values are too large for au",
+      "  --int-unit=UNIT    the unit of the [INT] values: auto (the default:",
+      "                     decided for each file from its layout and values,",
+      "                     with a note saying what and why), au (multiplied",
+      "                     by 974.85541) or km/mol (written as read), in any",
+      "                     case; also --int-unit UNIT. CP2K writes au, most",
+      "                     other programs km/mol",
       "  -o PATH, --output=PATH",
       "                     write the output to PATH instead of beside the",
       "                     input (one Molden file only); - is standard output,",
@@ -162,7 +165,7 @@ std::string usage_text() {
       "  -V, --version      show the version and exit",
       "  --                 end of options: what follows are files",
       "",
-      "Warnings go to standard error and leave the status at 0.",
+      "Notes and warnings go to standard error and leave the status at 0.",
       "Exit status: 0 every file written, 1 a conversion failed (no output file",
       "is left for it), 2 the command line is wrong (nothing is done).",
   };

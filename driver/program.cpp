@@ -1,5 +1,6 @@
 #include "driver/program.h"
 
+#include "driver/notes.h"
 #include "driver/options.h"
 #include "driver/outfile.h"
 #include "driver/precheck.h"
@@ -20,6 +21,8 @@ struct outcome {
   std::string report;                // why it was not
   int report_stream = 2;             // where the report goes (0: nowhere)
   std::vector<std::string> warnings; // of a file written
+  std::vector<std::string> notes;    // what was decided for it, before the warnings
+  bool notes_ask = false;            // a note asks the user to choose
   bool typed = false;                // the path was typed at the prompt
 };
 
@@ -55,6 +58,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     res.written = true;
     res.log_path = out.name;
     res.warnings = run_warnings(cl, path, m, out);
+    res.notes = run_notes(path, m);
+    res.notes_ask = notes_ask(m);
   } catch (const run_error& e) {
     res.report = e.msg;
   } catch (const std::bad_alloc&) {
@@ -80,6 +85,7 @@ void report_outcome(sink& con, const outcome& res) {
     put_sink(con, why); // what the console was given before the failure
     write_report(res.report, res.report_stream);
   }
+  write_warnings(res.notes);
   write_warnings(res.warnings);
 }
 
@@ -112,7 +118,7 @@ int quorel_run(const std::vector<std::string>& args) {
     report_outcome(con, res);
     tally.nfiles++;
     tally.nfailed += res.written ? 0 : 1;
-    tally.nwarned += res.warnings.empty() ? 0 : 1;
+    tally.nwarned += res.warnings.empty() && !res.notes_ask ? 0 : 1;
     tally.typed = tally.typed || res.typed;
   }
   if (wait_at_end(tally, os_own_console()))

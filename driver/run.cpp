@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include "analysis/normal_modes.h"
+#include "driver/notes.h"
 #include "driver/paths.h"
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/orientation.h"
@@ -8,6 +10,7 @@
 #include "model/fail.h"
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
+#include "molden/writers.h"
 #include "os/os.h"
 #include "quorel_version.h"
 
@@ -183,10 +186,14 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
   drain(con);
   if (!read_modes(f, m))
     say(con, "Note: [INT] field cannot be found, all intensities are set to zero");
-  // Only the compatible layout writes reduced masses; the plain one reads
-  // no more of the file than it writes.
-  if (m.opt.compat)
+  else
+    settle_int_unit(f, m);
+  // Only the compatible layout writes reduced masses and force constants;
+  // the plain one reads no more of the file than it writes.
+  if (m.opt.compat) {
     read_rmass(f, m);
+    imply_from_modes(m);
+  }
   write_free(out.ch);
   drain(out);
 }
@@ -245,10 +252,16 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
     w.push_back("--charge and --multiplicity set the charge line of the --compat layout; the "
                 "plain layout has none, so they were not used");
   if (int_unit_doubtful(m))
-    w.push_back(path + ": the largest [INT] value, " + decimals4(m.irmax) +
-                ", taken as atomic units (the default) gives " + decimals4(m.irmax * au2kmmol) +
-                " km/mol, more than any real band; if the file holds km/mol, convert it again "
-                "with --int-unit=km/mol");
+    w.push_back(
+        path + ": the largest [INT] value, " + decimals4(m.irmax) + ", taken as atomic units (" +
+        (m.unit_reason == unit_evidence::option ? std::string("as asked")
+                                                : std::string("as ") + m.writer + " writes them") +
+        ") gives " + decimals4(m.irmax * au2kmmol) +
+        " km/mol, more than any real band; if the file holds km/mol, convert it again "
+        "with --int-unit=km/mol");
+  std::string against = unit_against_layout(path, m);
+  if (!against.empty())
+    w.push_back(against);
   // Where the first one is: its line in the output, which is where a
   // reader stops and what an editor goes to.
   if (out.ch.nover == 1)

@@ -93,9 +93,6 @@ bool read_modes(molden_file& f, model& m) {
   for (double v : m.IR)
     if (v > m.irmax)
       m.irmax = v;
-  if (!m.opt.int_kmmol)
-    for (double& v : m.IR)
-      v *= au2kmmol;
   return true;
 }
 
@@ -128,4 +125,11 @@ bool read_rmass(molden_file& f, model& m) {
   return true;
 }
 
-bool int_unit_doubtful(const model& m) { return !m.opt.int_kmmol && m.irmax > au_int_limit; }
+bool int_unit_doubtful(const model& m) {
+  return m.unit_used == int_unit::atomic_units && m.irmax > au_int_limit;
+}
+
+bool int_unit_implausible(const model& m) {
+  return m.opt.intensity_unit == int_unit::km_per_mol && m.writer_unit == int_unit::atomic_units &&
+         m.irmax <= au_int_limit;
+}

@@ -9,6 +9,7 @@
 #include "molden/elements.h"
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
+#include "molden/writers.h"
 #include "testutil.h"
 
 #include <gtest/gtest.h>
@@ -191,18 +192,19 @@ TEST(Vibrations, SectionsAndCounts) {
 TEST(Vibrations, IntensityUnitCheck) {
   const struct {
     const char* ints;
-    bool int_kmmol;
+    int_unit unit;
     double irmax;
     bool doubtful;
   } cases[] = {
-      {"0.126279\n0.032068\n", false, 0.126279, false}, // atomic units, as CP2K writes them
-      {"10\n0\n", false, 10, false},                    // the limit itself can be atomic units
-      {"0\n10.001\n", false, 10.001, true},
-      {"0.5\n82.72\n", false, 82.72, true}, // km/mol read as au
-      {"0.5\n82.72\n", true, 82.72, false}, // km/mol said so
-      {"-50\n3\n", false, 3, false},        // only a large positive value says km/mol
-      {"-50\n-3\n", false, 0, false},
-      {nullptr, false, 0, false}, // no [INT]
+      {"0.126279\n0.032068\n", int_unit::atomic_units, 0.126279, false}, // as CP2K writes them
+      {"10\n0\n", int_unit::atomic_units, 10, false}, // the limit itself can be atomic units
+      {"0\n10.001\n", int_unit::atomic_units, 10.001, true},
+      {"0.5\n82.72\n", int_unit::atomic_units, 82.72, true}, // km/mol read as au
+      {"0.5\n82.72\n", int_unit::km_per_mol, 82.72, false},  // km/mol said so
+      {"0.5\n82.72\n", int_unit::automatic, 82.72, false},   // decided km/mol
+      {"-50\n3\n", int_unit::atomic_units, 3, false}, // only a large positive value says km/mol
+      {"-50\n-3\n", int_unit::atomic_units, 0, false},
+      {nullptr, int_unit::atomic_units, 0, false}, // no [INT]
   };
   for (const auto& c : cases) {
     std::string text = "[FREQ]\n100\n200\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n4 5 6\n";
@@ -210,12 +212,13 @@ TEST(Vibrations, IntensityUnitCheck) {
       text += std::string("[INT]\n") + c.ints;
     model m;
     m.natm = 1;
-    m.opt.int_kmmol = c.int_kmmol;
+    m.opt.intensity_unit = c.unit;
     molden_file f = mem_file(text);
     std::string what = c.ints ? c.ints : "(none)";
     EXPECT_EQ(failure_of([&] {
                 count_modes(f, m);
-                read_modes(f, m);
+                if (read_modes(f, m))
+                  settle_int_unit(f, m);
               }),
               "(no failure)")
         << what;
@@ -501,62 +504,99 @@ TEST(Options, CommandLines) {
   const struct {
     std::vector<const char*> args;
     bool ok;
-    bool compat, int_kmmol;
+    bool compat;
+    int_unit unit;
     bool help, version;
     std::vector<std::string> paths;
     const char* output;
   } cases[] = {
-      {{"q"}, true, false, false, false, false, {}, ""},
+      {{"q"}, true, false, int_unit::automatic, false, false, {}, ""},
       {{"q", "a.molden", "b.molden", "c"},
        true,
        false,
-       false,
+       int_unit::automatic,
        false,
        false,
        {"a.molden", "b.molden", "c"},
        ""},
-      {{"q", "a.molden", "--compat", "b "}, true, true, false, false, false, {"a.molden", "b"}, ""},
-      {{"q", "  ", "a"}, true, false, false, false, false, {"a"}, ""},
-      {{"q", "--compat", "a"}, true, true, false, false, false, {"a"}, ""},
-      {{"q", "a", "--compat"}, true, true, false, false, false, {"a"}, ""},
+      {{"q", "a.molden", "--compat", "b "},
+       true,
+       true,
+       int_unit::automatic,
+       false,
+       false,
+       {"a.molden", "b"},
+       ""},
+      {{"q", "  ", "a"}, true, false, int_unit::automatic, false, false, {"a"}, ""},
+      {{"q", "--compat", "a"}, true, true, int_unit::automatic, false, false, {"a"}, ""},
+      {{"q", "a", "--compat"}, true, true, int_unit::automatic, false, false, {"a"}, ""},
       {{"q", "--int-unit=km/mol", "--int-unit", "au", "a"},
        true,
        false,
-       false,
+       int_unit::atomic_units,
        false,
        false,
        {"a"},
        ""},
-      {{"q", "--int-unit", "km/mol"}, true, false, true, false, false, {}, ""},
-      {{"q", "--int-unit=KM/MOL"}, true, false, true, false, false, {}, ""},
-      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"}, true, false, false, false, false, {}, ""},
-      {{"q", "--", "--compat"}, true, false, false, false, false, {"--compat"}, ""},
-      {{"q", "--", "a", "-h"}, true, false, false, false, false, {"a", "-h"}, ""},
-      {{"q", "--version", "--help"}, true, false, false, true, true, {}, ""},
-      {{"q", "-V", "-h"}, true, false, false, true, true, {}, ""},
-      {{"q", "-", "x"}, true, false, false, false, false, {"-", "x"}, ""},
-      {{"q", "-o", "out/w.log", "a"}, true, false, false, false, false, {"a"}, "out/w.log"},
-      {{"q", "a", "--output=w.log"}, true, false, false, false, false, {"a"}, "w.log"},
+      {{"q", "--int-unit", "km/mol"}, true, false, int_unit::km_per_mol, false, false, {}, ""},
+      {{"q", "--int-unit=au", "--int-unit", "Auto"},
+       true,
+       false,
+       int_unit::automatic,
+       false,
+       false,
+       {},
+       ""},
+      {{"q", "--int-unit=KM/MOL"}, true, false, int_unit::km_per_mol, false, false, {}, ""},
+      {{"q", "--int-unit=Km/Mol", "--int-unit", "AU"},
+       true,
+       false,
+       int_unit::atomic_units,
+       false,
+       false,
+       {},
+       ""},
+      {{"q", "--", "--compat"}, true, false, int_unit::automatic, false, false, {"--compat"}, ""},
+      {{"q", "--", "a", "-h"}, true, false, int_unit::automatic, false, false, {"a", "-h"}, ""},
+      {{"q", "--version", "--help"}, true, false, int_unit::automatic, true, true, {}, ""},
+      {{"q", "-V", "-h"}, true, false, int_unit::automatic, true, true, {}, ""},
+      {{"q", "-", "x"}, true, false, int_unit::automatic, false, false, {"-", "x"}, ""},
+      {{"q", "-o", "out/w.log", "a"},
+       true,
+       false,
+       int_unit::automatic,
+       false,
+       false,
+       {"a"},
+       "out/w.log"},
+      {{"q", "a", "--output=w.log"},
+       true,
+       false,
+       int_unit::automatic,
+       false,
+       false,
+       {"a"},
+       "w.log"},
       {{"q", "--output", "-w.log", "-o", "v.log", "a"},
        true,
        false,
-       false,
+       int_unit::automatic,
        false,
        false,
        {"a"},
        "v.log"},
-      {{"q", "-o", "-", "a"}, true, false, false, false, false, {"a"}, "-"},
-      {{"q", "--output=-", "a", " "}, true, false, false, false, false, {"a"}, "-"},
-      {{"q", "-o", "w.log"}, true, false, false, false, false, {}, "w.log"},
-      {{"q", "-o", "w.log", "a", "b"}, false, false, false, false, false, {}, ""},
-      {{"q", "a", "b", "--output=-"}, false, false, false, false, false, {}, ""},
-      {{"q", "-x"}, false, false, false, false, false, {}, ""},
-      {{"q", "-hV"}, false, false, false, false, false, {}, ""},
-      {{"q", "a", "-o"}, false, false, false, false, false, {}, ""},
-      {{"q", "--output=", "a"}, false, false, false, false, false, {}, ""},
-      {{"q", "--int-unit"}, false, false, false, false, false, {}, ""},
-      {{"q", "--int-unit=kcal/mol"}, false, false, false, false, false, {}, ""},
-      {{"q", "--compat=1"}, false, false, false, false, false, {}, ""},
+      {{"q", "-o", "-", "a"}, true, false, int_unit::automatic, false, false, {"a"}, "-"},
+      {{"q", "--output=-", "a", " "}, true, false, int_unit::automatic, false, false, {"a"}, "-"},
+      {{"q", "-o", "w.log"}, true, false, int_unit::automatic, false, false, {}, "w.log"},
+      {{"q", "-o", "w.log", "a", "b"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "a", "b", "--output=-"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "-x"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "-hV"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "a", "-o"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "--output=", "a"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "--int-unit"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "--int-unit=kcal/mol"}, false, false, int_unit::automatic, false, false, {}, ""},
+      {{"q", "--compat=1"}, false, false, int_unit::automatic, false, false, {}, ""},
   };
   for (const auto& c : cases) {
     cmdline cl;
@@ -570,7 +610,7 @@ TEST(Options, CommandLines) {
       continue;
     }
     EXPECT_EQ(cl.opt.compat, c.compat) << what;
-    EXPECT_EQ(cl.opt.int_kmmol, c.int_kmmol) << what;
+    EXPECT_EQ(cl.opt.intensity_unit, c.unit) << what;
     EXPECT_EQ(cl.help, c.help) << what;
     EXPECT_EQ(cl.version, c.version) << what;
     EXPECT_EQ(cl.paths, c.paths) << what;
@@ -646,7 +686,8 @@ TEST(Warnings, Texts) {
                                      "output may stop there"});
 
   m.irmax = 0.1262795; // 4 decimals, as in the output
-  m.opt.int_kmmol = true;
+  m.opt.intensity_unit = m.unit_used = int_unit::km_per_mol;
+  m.unit_reason = unit_evidence::option;
   out.ch.nover = 12;
   std::vector<std::string> want = {
       "quorel: warning: 12 values too wide for their fields were written as asterisks in "
@@ -663,10 +704,10 @@ TEST(Warnings, Texts) {
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 
   m.irmax = 82.72;
-  m.opt.int_kmmol = false;
+  m.opt.intensity_unit = m.unit_used = int_unit::atomic_units;
   want.insert(want.begin() + 1,
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
-              "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
+              "(as asked) gives 80640.0395 km/mol, more than any real band; if the file holds "
               "km/mol, convert it again with --int-unit=km/mol");
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 }

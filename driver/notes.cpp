@@ -1,6 +1,6 @@
 #include "driver/notes.h"
 
-#include "model/decimal.h"
+#include "common/decimal.h"
 #include "molden/vibrations.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "molden/writers.h"
 
 #include "molden/search.h"
-#include "molden/text.h"
 #include "molden/vibrations.h"
 
 namespace {

@@ -63,15 +63,16 @@ void write_warnings(const std::vector<std::string>& warnings);
 struct run_tally {
   int nfiles = 0;
   int nfailed = 0;
-  int nwarned = 0;    // files written with warnings
+  int nwarned = 0;    // files written with warnings or a note that asks
   bool typed = false; // the path was typed at the prompt
 };
 // Whether the program waits for ENTER before it ends: after a typed path,
 // so that the console shows the result; and when the program has a console
 // window of its own (started from a file manager, a drop or Send To:
 // own_console, from os_own_console), which closes as it ends, after a
-// failure, a warning or several files, so that they can be read first. A
-// clean conversion of one file there ends at once.
+// failure, a warning (or a note that asks for a choice: nwarned counts
+// those too) or several files, so that they can be read first. A clean
+// conversion of one file there ends at once.
 bool wait_at_end(const run_tally& t, bool own_console);
 // Asks for ENTER and waits for one line; the end of input does as well. A
 // console that can no longer be written or read ends the wait.

@@ -164,16 +164,16 @@ test("the example in both layouts and both units as the native program writes it
   }
 });
 
-test("the unit warning offers the conversion in km/mol", async () => {
-  await drop([["water.molden", input("tests/inputs/water-kmmol.molden")]]);
+test("the note of an assumed unit offers the conversion in km/mol", async () => {
+  await drop([["assumed.molden", input("examples/co2.molden")]]);
   await settled();
-  const warning = await entry("water.molden").locator("pre.warning").textContent();
-  const want = fs.readFileSync(path.join(cases, "int_unit_km_mol_file_warns/expected.stderr"), "utf8");
-  assert.equal(warning.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
-  await entry("water.molden").locator("button.km").click();
+  const note = await entry("assumed.molden").locator("pre.warning").textContent();
+  const want = fs.readFileSync(path.join(cases, "co2_example/expected.stderr"), "utf8").replace("co2.molden", "assumed.molden");
+  assert.equal(note.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
+  await entry("assumed.molden").locator("button.km").click();
   await settled();
-  await expectDownload("water.molden", "water_fake.out", golden("int_unit_upper_case", "water_fake.out"));
-  assert.equal(await entry("water.molden").locator("pre.warning").count(), 0);
+  await expectDownload("assumed.molden", "assumed_fake.out", golden("int_unit_km_mol", "co2_fake.out"));
+  assert.equal(await entry("assumed.molden").locator("pre.warning").count(), 0);
 });
 
 test("the selected file: modes, animation and spectrum", async () => {

@@ -14,10 +14,10 @@
 constexpr double orthogonal_within = 0.05;
 // And clearly not orthogonal when some pair's cosine is above this.
 constexpr double clearly_not_above = 0.2;
-// At most this many products of two values go into the comparison of the
-// modes, so that a file of many atoms and modes is compared on its first
-// modes in a moment.
-constexpr int64_t comparison_budget = 100000000;
+// At most this many products of two values go into the comparison under
+// each metric, so that a file of many atoms and modes is compared on its
+// first modes (some hundreds) in a moment.
+constexpr int64_t comparison_budget = 10000000;
 
 // The mass of each atom: that of the most abundant isotope of its element;
 // 0 for an atomic number that is no element.

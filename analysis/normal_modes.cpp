@@ -21,11 +21,11 @@ double product(const double* a, const double* b, const std::vector<double>& mass
 // that are written) and a vector that is not all zeros.
 std::vector<int32_t> comparable_modes(const model& m) {
   std::vector<int32_t> sel;
-  size_t per = 3 * static_cast<size_t>(m.natm);
-  for (size_t p = 0; p < m.freq.size(); ++p) {
-    if (m.freq[p] == 0.0)
+  size_t per = 3 * static_cast<size_t>(m.atom_count);
+  for (size_t p = 0; p < m.frequencies.size(); ++p) {
+    if (m.frequencies[p] == 0.0)
       continue;
-    const double* x = m.vibmode.data() + per * p;
+    const double* x = m.displacements.data() + per * p;
     bool moves = false;
     for (size_t j = 0; j < per && !moves; ++j)
       moves = x[j] != 0.0;
@@ -120,19 +120,19 @@ void to_cartesian(double* x, const std::vector<double>& masses) {
 }
 
 void imply_from_modes(model& m) {
-  std::vector<double> masses = atom_masses(m.atmeleidx);
-  size_t per = 3 * static_cast<size_t>(m.natm);
-  m.vectors = classify_vectors(m.vibmode, comparable_modes(m), masses);
+  std::vector<double> masses = atom_masses(m.atomic_numbers);
+  size_t per = 3 * static_cast<size_t>(m.atom_count);
+  m.vectors = classify_vectors(m.displacements, comparable_modes(m), masses);
   if (m.vectors == mode_vectors::mass_weighted)
-    for (size_t p = 0; p < m.freq.size(); ++p)
-      to_cartesian(m.vibmode.data() + per * p, masses);
-  if (m.rmass.empty()) {
-    m.rmass_from_modes = true;
-    m.rmass.resize(m.freq.size());
-    for (size_t p = 0; p < m.freq.size(); ++p)
-      m.rmass[p] = reduced_mass(m.vibmode.data() + per * p, masses);
+    for (size_t p = 0; p < m.frequencies.size(); ++p)
+      to_cartesian(m.displacements.data() + per * p, masses);
+  if (m.reduced_masses.empty()) {
+    m.reduced_masses_from_modes = true;
+    m.reduced_masses.resize(m.frequencies.size());
+    for (size_t p = 0; p < m.frequencies.size(); ++p)
+      m.reduced_masses[p] = reduced_mass(m.displacements.data() + per * p, masses);
   }
-  m.force_constants.resize(m.freq.size());
-  for (size_t p = 0; p < m.freq.size(); ++p)
-    m.force_constants[p] = force_constant(m.freq[p], m.rmass[p]);
+  m.force_constants.resize(m.frequencies.size());
+  for (size_t p = 0; p < m.frequencies.size(); ++p)
+    m.force_constants[p] = force_constant(m.frequencies[p], m.reduced_masses[p]);
 }

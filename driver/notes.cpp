@@ -11,7 +11,9 @@ std::string decimals4(double v) {
   return std::string(buf, fixed_chars(buf, buf + sizeof buf, v, 4));
 }
 
-const char* unit_name(int_unit u) { return u == int_unit::km_per_mol ? "km/mol" : "atomic units"; }
+const char* unit_name(intensity_unit u) {
+  return u == intensity_unit::km_per_mol ? "km/mol" : "atomic units";
+}
 
 // Why the unit is what it is, in the words of the note.
 std::string unit_note(const model& m) {
@@ -20,7 +22,8 @@ std::string unit_note(const model& m) {
   case unit_evidence::writer_layout:
     return said + "the file is laid out as " + m.writer + " writes it)";
   case unit_evidence::values:
-    return said + "its largest value, " + decimals4(m.irmax) + ", is too large for atomic units)";
+    return said + "its largest value, " + decimals4(m.largest_int_value) +
+           ", is too large for atomic units)";
   case unit_evidence::assumed:
     return said + "assumed: neither the file's layout nor its values tell the unit; if it holds "
                   "km/mol, convert it again with --int-unit=km/mol)";
@@ -42,9 +45,9 @@ std::vector<std::string> run_notes(const std::string& path, const model& m) {
   if (m.vectors == mode_vectors::neither)
     notes.push_back(std::string("the normal modes are orthogonal neither with the atoms' masses "
                                 "nor without them: written as read") +
-                    (m.rmass_from_modes ? ", their reduced masses taken as of Cartesian "
-                                          "displacements"
-                                        : ""));
+                    (m.reduced_masses_from_modes ? ", their reduced masses taken as of Cartesian "
+                                                   "displacements"
+                                                 : ""));
   for (std::string& n : notes)
     n = "quorel: note: " + path + ": " + n;
   return notes;
@@ -56,7 +59,7 @@ std::string unit_against_layout(const std::string& path, const model& m) {
   if (!int_unit_implausible(m))
     return "";
   return path + ": [INT] read as km/mol as asked, but the file is laid out as " + m.writer +
-         " writes it, in atomic units: its largest value, " + decimals4(m.irmax) +
-         ", is implausibly small for km/mol (" + decimals4(m.irmax * au2kmmol) +
+         " writes it, in atomic units: its largest value, " + decimals4(m.largest_int_value) +
+         ", is implausibly small for km/mol (" + decimals4(m.largest_int_value * au_to_km_per_mol) +
          " km/mol in atomic units); convert it again without --int-unit=km/mol";
 }

@@ -4,8 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-// The unit of the [INT] values: decided per file, or as the option says.
-enum class int_unit { automatic, atomic_units, km_per_mol };
+// The unit of the values of [INT]: decided for each file, or as the option
+// says.
+enum class intensity_unit {
+  automatic,  // from the file's layout or values (the default)
+  au,         // atomic units, multiplied by au_to_km_per_mol
+  km_per_mol, // written as read
+};
 // What decided the unit used.
 enum class unit_evidence {
   none,          // the file has no [INT]
@@ -26,8 +31,8 @@ enum class mode_vectors {
 
 // What the command line chose; the defaults give the plain layout.
 struct options {
-  bool compat = false;                           // the layout that common Gaussian readers accept
-  int_unit intensity_unit = int_unit::automatic; // the unit of [INT]
+  bool compat = false; // the layout that common Gaussian readers accept
+  intensity_unit int_unit = intensity_unit::automatic;
 
   bool hpmodes = false;     // the five-decimal blocks before the ordinary ones
   int32_t charge = 0;       // on the charge line of the compatible layout
@@ -36,32 +41,32 @@ struct options {
 
 struct model {
   // Geometry.
-  int32_t natm = 0;               // atom lines of [Atoms] (or [FR-COORD])
-  std::vector<int32_t> atmeleidx; // atomic number of atom k at index k-1
-  int32_t ifrcoord = 0;           // 1: the geometry is read from [FR-COORD]
-  int32_t iangs = 0;              // 1: the coordinates are in Angstrom, else Bohr
-  int32_t ipbc = 0;               // 1 when the file has a [Cell] section
-  double cellv1[3] = {0, 0, 0};
-  double cellv2[3] = {0, 0, 0};
-  double cellv3[3] = {0, 0, 0};
+  int32_t atom_count = 0;              // atom lines of [Atoms] (or [FR-COORD])
+  std::vector<int32_t> atomic_numbers; // atomic number of atom k at index k-1
+  bool from_fr_coord = false;          // the geometry is read from [FR-COORD]
+  bool in_angstrom = false;            // the coordinates are in Angstrom, else Bohr
+  bool has_cell = false;               // the file has a [Cell] section
+  double cell[3][3] = {};              // the three cell vectors, each x, y, z
 
   // Vibrations.
-  int32_t nfreq = 0;                   // lines of [FREQ]
-  std::vector<double> freq;            // nfreq frequencies, file order
-  std::vector<double> vibmode;         // mode i (from 0) holds 3*natm values from i*3*natm
-  std::vector<double> IR;              // nfreq intensities in km/mol
-  double irmax = 0;                    // the largest [INT] value as read; 0 without [INT]
-  std::vector<double> rmass;           // nfreq reduced masses (AMU) from [RMASS] or [MASS]; empty
-                                       // when the file has none or the layout writes none
-  bool rmass_from_modes = false;       // rmass is computed from the modes (--compat)
-  std::vector<double> force_constants; // nfreq force constants (mDyne/A); empty: zeros
+  int32_t mode_count = 0;                 // lines of [FREQ]
+  std::vector<double> frequencies;        // mode_count frequencies, file order
+  std::vector<double> displacements;      // mode i (from 0) holds 3*atom_count values from
+                                          // i*3*atom_count
+  std::vector<double> intensities;        // mode_count intensities in km/mol
+  double largest_int_value = 0;           // the largest [INT] value as read; 0 without [INT]
+  std::vector<double> reduced_masses;     // mode_count reduced masses (AMU) from [RMASS] or
+                                          // [MASS]; empty when the file has none or the layout
+                                          // writes none
+  bool reduced_masses_from_modes = false; // computed from the modes (--compat)
+  std::vector<double> force_constants;    // mode_count force constants (mDyne/A); empty: zeros
   mode_vectors vectors = mode_vectors::not_examined;
 
   // How [INT] was read.
-  int_unit unit_used = int_unit::automatic; // au or km/mol once [INT] is read
+  intensity_unit unit_used = intensity_unit::automatic; // au or km/mol once [INT] is read
   unit_evidence unit_reason = unit_evidence::none;
-  const char* writer = nullptr;               // the program whose layout the file has
-  int_unit writer_unit = int_unit::automatic; // the unit that program writes
+  const char* writer = nullptr;                           // the program whose layout the file has
+  intensity_unit writer_unit = intensity_unit::automatic; // the unit that program writes
 
   options opt;
 };

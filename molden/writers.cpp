@@ -139,22 +139,20 @@ bool openbabel(const molden_layout& l) {
 bool gabedit(const molden_layout& l) { return l.first_line == "[Gabedit Format]"; }
 
 const writer_mark marks[] = {
-    {"CP2K", int_unit::atomic_units, cp2k},
-    {"OpenMolcas or MOLCAS", int_unit::km_per_mol, molcas},
-    {"BAGEL", int_unit::km_per_mol, bagel},
-    {"Molden", int_unit::km_per_mol, molden57},
-    {"Open Babel", int_unit::km_per_mol, openbabel},
-    {"Gabedit", int_unit::km_per_mol, gabedit},
+    {"CP2K", intensity_unit::au, cp2k},
+    {"OpenMolcas or MOLCAS", intensity_unit::km_per_mol, molcas},
+    {"BAGEL", intensity_unit::km_per_mol, bagel},
+    {"Molden", intensity_unit::km_per_mol, molden57},
+    {"Open Babel", intensity_unit::km_per_mol, openbabel},
+    {"Gabedit", intensity_unit::km_per_mol, gabedit},
 };
 
 // The line after the label line of section label (the label line itself
 // into label_line when asked for); empty when there is none.
 std::string line_after(molden_file& f, const char* label, std::string* label_line = nullptr,
                        std::string* second = nullptr) {
-  int32_t ifound = 0;
-  loclabel(f, label, ifound, rewind_first);
   std::string_view line;
-  if (ifound == 0 || !next_line(f, line))
+  if (!find_section(f, label, search_from::first_line) || !next_line(f, line))
     return "";
   if (label_line)
     *label_line = std::string(line);
@@ -200,27 +198,27 @@ const writer_mark* identify_writer(const molden_layout& layout) {
 }
 
 void settle_int_unit(molden_file& f, model& m) {
-  bool explicit_unit = m.opt.intensity_unit != int_unit::automatic;
+  bool explicit_unit = m.opt.int_unit != intensity_unit::automatic;
   // With --int-unit=au nothing is said, so nothing needs the writer.
   const writer_mark* w = nullptr;
-  if (m.opt.intensity_unit != int_unit::atomic_units)
-    w = identify_writer(read_layout(f, m.ifrcoord == 0));
+  if (m.opt.int_unit != intensity_unit::au)
+    w = identify_writer(read_layout(f, !m.from_fr_coord));
   m.writer = w ? w->writer : nullptr;
-  m.writer_unit = w ? w->unit : int_unit::automatic;
+  m.writer_unit = w ? w->unit : intensity_unit::automatic;
   if (explicit_unit) {
-    m.unit_used = m.opt.intensity_unit;
+    m.unit_used = m.opt.int_unit;
     m.unit_reason = unit_evidence::option;
   } else if (w) {
     m.unit_used = w->unit;
     m.unit_reason = unit_evidence::writer_layout;
-  } else if (m.irmax > au_int_limit) {
-    m.unit_used = int_unit::km_per_mol;
+  } else if (m.largest_int_value > au_int_limit) {
+    m.unit_used = intensity_unit::km_per_mol;
     m.unit_reason = unit_evidence::values;
   } else {
-    m.unit_used = int_unit::atomic_units;
+    m.unit_used = intensity_unit::au;
     m.unit_reason = unit_evidence::assumed;
   }
-  if (m.unit_used == int_unit::atomic_units)
-    for (double& v : m.IR)
-      v *= au2kmmol;
+  if (m.unit_used == intensity_unit::au)
+    for (double& v : m.intensities)
+      v *= au_to_km_per_mol;
 }

@@ -23,7 +23,7 @@ struct molden_layout {
 // A program's layout, and the unit in which it writes [INT].
 struct writer_mark {
   const char* writer;
-  int_unit unit;
+  intensity_unit unit;
   bool (*fits)(const molden_layout&);
 };
 

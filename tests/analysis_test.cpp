@@ -66,19 +66,19 @@ TEST(ReducedMasses, RealFilesAgainstTheFormulas) {
         "tests/inputs/h2co-cartesian.molden", "tests/readers/h2co-angs.molden"}) {
     converted c = convert_text(read_file(source + "/" + name), true);
     const model& m = c.m;
-    ASSERT_EQ(m.rmass.size(), m.freq.size()) << name;
-    ASSERT_EQ(m.force_constants.size(), m.freq.size()) << name;
-    size_t per = 3 * static_cast<size_t>(m.natm);
-    for (size_t p = 0; p < m.freq.size(); ++p) {
+    ASSERT_EQ(m.reduced_masses.size(), m.frequencies.size()) << name;
+    ASSERT_EQ(m.force_constants.size(), m.frequencies.size()) << name;
+    size_t per = 3 * static_cast<size_t>(m.atom_count);
+    for (size_t p = 0; p < m.frequencies.size(); ++p) {
       double weighted = 0, plain = 0;
       for (size_t j = 0; j < per; ++j) {
-        double x = m.vibmode[per * p + j];
-        weighted += isotope.at(m.atmeleidx[j / 3]) * x * x;
+        double x = m.displacements[per * p + j];
+        weighted += isotope.at(m.atomic_numbers[j / 3]) * x * x;
         plain += x * x;
       }
       double mu = plain > 0 ? weighted / plain : 0;
-      EXPECT_NEAR(m.rmass[p], mu, 1e-12 * mu) << name << " mode " << p + 1;
-      double k = force_constant_here(m.freq[p], mu);
+      EXPECT_NEAR(m.reduced_masses[p], mu, 1e-12 * mu) << name << " mode " << p + 1;
+      double k = force_constant_here(m.frequencies[p], mu);
       EXPECT_NEAR(m.force_constants[p], k, 1e-9 * k) << name << " mode " << p + 1;
     }
   }
@@ -177,16 +177,17 @@ TEST(NormalModes, VectorKinds) {
 TEST(NormalModes, MassWeightedConverted) {
   converted cart = convert_text(read_file(source + "/tests/inputs/h2co-cartesian.molden"), true);
   converted mw = convert_text(read_file(source + "/tests/inputs/h2co-mass-weighted.molden"), true);
-  ASSERT_EQ(cart.m.vibmode.size(), mw.m.vibmode.size());
-  for (size_t j = 0; j < cart.m.vibmode.size(); ++j)
-    EXPECT_NEAR(mw.m.vibmode[j], cart.m.vibmode[j], 2e-7) << j;
-  for (size_t p = 0; p < cart.m.rmass.size(); ++p)
-    EXPECT_NEAR(mw.m.rmass[p], cart.m.rmass[p], 1e-5 * cart.m.rmass[p]) << p;
+  ASSERT_EQ(cart.m.displacements.size(), mw.m.displacements.size());
+  for (size_t j = 0; j < cart.m.displacements.size(); ++j)
+    EXPECT_NEAR(mw.m.displacements[j], cart.m.displacements[j], 2e-7) << j;
+  for (size_t p = 0; p < cart.m.reduced_masses.size(); ++p)
+    EXPECT_NEAR(mw.m.reduced_masses[p], cart.m.reduced_masses[p], 1e-5 * cart.m.reduced_masses[p])
+        << p;
   // The plain layout writes the vectors as read.
   converted plain =
       convert_text(read_file(source + "/tests/inputs/h2co-mass-weighted.molden"), false);
-  EXPECT_NE(plain.m.vibmode, mw.m.vibmode);
-  EXPECT_TRUE(plain.m.rmass.empty());
+  EXPECT_NE(plain.m.displacements, mw.m.displacements);
+  EXPECT_TRUE(plain.m.reduced_masses.empty());
   EXPECT_TRUE(plain.m.force_constants.empty());
 }
 
@@ -202,8 +203,8 @@ TEST(ReducedMasses, EdgeCases) {
   converted c = convert_text("[Atoms] AU\nH 1 1 0 0 0\nH 2 1 0 0 1.4\n[FREQ]\n4000\n"
                              "[FR-NORM-COORD]\nv\n0 0 1\n0 0 -1\n[RMASS]\n2.5\n",
                              true);
-  EXPECT_FALSE(c.m.rmass_from_modes);
-  EXPECT_EQ(c.m.rmass, std::vector<double>{2.5}); // as read, not the modes' 1.0078
+  EXPECT_FALSE(c.m.reduced_masses_from_modes);
+  EXPECT_EQ(c.m.reduced_masses, std::vector<double>{2.5}); // as read, not the modes' 1.0078
 }
 
 // The field pictures of the writers' marks.

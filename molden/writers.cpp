@@ -147,6 +147,11 @@ const writer_mark marks[] = {
     {"Gabedit", intensity_unit::km_per_mol, gabedit},
 };
 
+// A line as the layout keeps it: its first 201 characters, more than any
+// mark looks at, so that a long line (of any length) costs no more than
+// that and still fits no mark.
+std::string kept(std::string_view line) { return std::string(line.substr(0, 201)); }
+
 // The line after the label line of section label (the label line itself
 // into label_line when asked for); empty when there is none.
 std::string line_after(molden_file& f, const char* label, std::string* label_line = nullptr,
@@ -155,10 +160,10 @@ std::string line_after(molden_file& f, const char* label, std::string* label_lin
   if (!find_section(f, label, search_from::first_line) || !next_line(f, line))
     return "";
   if (label_line)
-    *label_line = std::string(line);
-  std::string after = next_line(f, line) ? std::string(line) : "";
+    *label_line = kept(line);
+  std::string after = next_line(f, line) ? kept(line) : "";
   if (second && next_line(f, line))
-    *second = std::string(line);
+    *second = kept(line);
   return after;
 }
 
@@ -180,9 +185,9 @@ molden_layout read_layout(molden_file& f, bool has_atoms) {
   rewind_molden(f);
   std::string_view line;
   if (next_line(f, line))
-    l.first_line = std::string(line);
+    l.first_line = kept(line);
   if (next_line(f, line))
-    l.second_line = std::string(line);
+    l.second_line = kept(line);
   if (has_atoms)
     l.first_atom = line_after(f, "[Atoms]", &l.atoms_label);
   l.first_frequency = line_after(f, "[FREQ]");

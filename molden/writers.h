@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-// The lines of a file that show who wrote it, each as it stands (without
-// its line end); empty where the file has no such line.
+// The lines of a file that show who wrote it, each as it stands (its first
+// 201 characters, without its line end); empty where the file has no such
+// line.
 struct molden_layout {
   std::string first_line;        // the file's first line
   std::string second_line;       // and its second

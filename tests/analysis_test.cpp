@@ -268,6 +268,15 @@ TEST(Writers, NearMisses) {
        "[FREQ]\n 1183.452\n[FR-NORM-COORD]\nvibration     1\n    0.000000     0.000000    -0.060200\n",
        nullptr}, // three decimals
   };
+  // A first line of a million characters that begins as a mark: kept short,
+  // and no mark.
+  {
+    std::string text = "[Gabedit Format]" + std::string(1000000, ' ') + "\n";
+    molden_file f = mem_file(text);
+    molden_layout l = read_layout(f, true);
+    EXPECT_EQ(l.first_line.size(), 201u);
+    EXPECT_EQ(identify_writer(l), nullptr);
+  }
   for (const auto& c : cases) {
     std::string text = c.text; // mem_file reads it in place
     molden_file f = mem_file(text);

@@ -3,7 +3,7 @@
 // against the values of real Gaussian logs), the kind of the modes'
 // vectors, and the writer whose layout a file has.
 #include "analysis/normal_modes.h"
-#include "driver/run.h"
+#include "driver/convert.h"
 #include "molden/writers.h"
 #include "runprog.h"
 #include "testutil.h"

@@ -2,7 +2,9 @@
 // selection, the output name and the trailer.
 #include "driver/options.h"
 #include "driver/paths.h"
-#include "driver/run.h"
+#include "driver/console.h"
+#include "driver/convert.h"
+#include "driver/reports.h"
 #include "common/fail.h"
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/thermo.h"

@@ -3,7 +3,7 @@
 // warning or several files (a drop whose window would close on them); after
 // a typed path it waits in any case; otherwise (a shell's console, a pipe)
 // it writes and reads nothing.
-#include "driver/run.h"
+#include "driver/console.h"
 
 #include <gtest/gtest.h>
 

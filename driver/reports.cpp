@@ -34,9 +34,9 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
   if (int_unit_doubtful(m))
     w.push_back(path + ": the largest [INT] value, " + decimals4(m.largest_int_value) +
                 ", taken as atomic units (" +
-                (m.unit_reason == unit_evidence::option
-                     ? std::string("as asked")
-                     : std::string("as ") + m.writer + " writes them") +
+                (m.unit_reason == unit_evidence::writer_layout && m.writer
+                     ? std::string("as ") + m.writer + " writes them"
+                     : std::string("as asked")) +
                 ") gives " + decimals4(m.largest_int_value * au_to_km_per_mol) +
                 " km/mol, more than any real band; if the file holds km/mol, convert it again "
                 "with --int-unit=km/mol");

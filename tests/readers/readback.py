@@ -29,9 +29,13 @@ Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am Cm Bk Cf Es Fm Md No Lr Rf
 Db Sg Bh Hs Mt Ds Rg Cn Nh Fl Mc Lv Ts Og""".lower().split()
 JMOLDATA = os.environ.get("QUOREL_JMOLDATA", "/usr/share/jmol/JmolData.jar")
 # The masses of the most abundant isotopes (AME2020), in u, of the elements
-# of the reader inputs: the reduced masses the --compat layout computes.
-ISOTOPE = {1: 1.00782503224, 6: 12.0, 7: 14.00307400443, 8: 15.99491461957,
-           9: 18.99840316273, 11: 22.989769282, 17: 34.968852682, 35: 78.9183376,
+# of the reader inputs and samples: the reduced masses the --compat layout
+# computes.
+ISOTOPE = {1: 1.00782503224, 2: 4.00260325413, 3: 7.0160034366, 4: 9.012183065,
+           5: 11.00930536, 6: 12.0, 7: 14.00307400443, 8: 15.99491461957,
+           9: 18.99840316273, 10: 19.9924401762, 11: 22.989769282, 12: 23.985041697,
+           13: 26.98153853, 14: 27.97692653465, 15: 30.97376199842, 16: 31.9720711744,
+           17: 34.968852682, 18: 39.9623831237, 35: 78.9183376, 53: 126.9044719,
            54: 131.9041550856, 78: 194.9647917}
 
 

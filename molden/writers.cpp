@@ -96,13 +96,18 @@ bool cp2k(const molden_layout& l) {
          laid_out(l.first_mode_header, "' vibration',I7");
 }
 
-// OpenMolcas and MOLCAS (km/mol): list-directed labels, each after one
-// blank, with " [N_FREQ]" on the second line. Seen in
-// molden-samples/molcas/MOLCAS.molden (" [MOLDEN FORMAT]") and
-// tests/inputs/openmolcas-rmass.molden (" [Molden Format]").
+// OpenMolcas (km/mol): list-directed labels, each after one blank,
+// " [Molden Format]" and then " [N_FREQ]" on the second line. Seen in
+// OpenMolcas's writer (repository Molcas/OpenMolcas,
+// src/property_util/freq_molden.F90) and tests/inputs/openmolcas-rmass.molden.
+bool openmolcas(const molden_layout& l) {
+  return l.first_line == " [Molden Format]" && l.second_line == " [N_FREQ]";
+}
+
+// MOLCAS (km/mol): the same with " [MOLDEN FORMAT]". Seen in
+// molden-samples/molcas/MOLCAS.molden.
 bool molcas(const molden_layout& l) {
-  return (l.first_line == " [MOLDEN FORMAT]" || l.first_line == " [Molden Format]") &&
-         l.second_line == " [N_FREQ]";
+  return l.first_line == " [MOLDEN FORMAT]" && l.second_line == " [N_FREQ]";
 }
 
 // BAGEL (km/mol): "vibration    " right-aligned in 20 columns before each
@@ -140,7 +145,8 @@ bool gabedit(const molden_layout& l) { return l.first_line == "[Gabedit Format]"
 
 const writer_mark marks[] = {
     {"CP2K", intensity_unit::au, cp2k},
-    {"OpenMolcas or MOLCAS", intensity_unit::km_per_mol, molcas},
+    {"OpenMolcas", intensity_unit::km_per_mol, openmolcas},
+    {"MOLCAS", intensity_unit::km_per_mol, molcas},
     {"BAGEL", intensity_unit::km_per_mol, bagel},
     {"Molden", intensity_unit::km_per_mol, molden57},
     {"Open Babel", intensity_unit::km_per_mol, openbabel},

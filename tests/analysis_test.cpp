@@ -250,7 +250,8 @@ TEST(Writers, NearMisses) {
        nullptr}, // no blank before the first label
       {" [Molden Format]\n [Atoms] AU\nO 1 8 0 0 0\n [FREQ]\n 1\n [FR-NORM-COORD]\n vibration 1\n",
        nullptr},
-      {" [MOLDEN FORMAT]\n [N_FREQ]\n 1\n", "OpenMolcas or MOLCAS"},
+      {" [MOLDEN FORMAT]\n [N_FREQ]\n 1\n", "MOLCAS"},
+      {" [Molden Format]\n [N_FREQ]\n 1\n", "OpenMolcas"},
       {"[MOLDEN FORMAT]\n[N_FREQ]\n1\n", nullptr}, // another converter's
       {"[Molden Format]\n[FR-NORM-COORD]\n       vibration    1\n", "BAGEL"},
       {"[Molden Format]\n[FR-NORM-COORD]\n        vibration    1\n", nullptr},

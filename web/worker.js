@@ -28,8 +28,8 @@ const outputs = new Map(); // id -> {bytes, view}: what a mode's displacements a
 const latin1 = new TextDecoder("latin1");
 const reason = (err) => (err && err.message ? err.message : String(err));
 
-// The program takes a name of blanks for no name, and names its output
-// after its input: such a file is not given to it.
+// The program takes a name of blanks (spaces) for no name, and names its
+// output after its input: such a file is not given to it.
 const NO_NAME =
   "this file's name is empty or only blanks, and the output is named after it: " +
   "rename the file and give it again";
@@ -37,7 +37,7 @@ const NO_NAME =
 async function convert(m) {
   const q = await ready;
   outputs.delete(m.id);
-  if (!m.name.trim()) return postMessage(failed(m.id, NO_NAME));
+  if (/^ *$/.test(m.name)) return postMessage(failed(m.id, NO_NAME));
   current = m.id;
   lastTold = -1;
   const args = [];

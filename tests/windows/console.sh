@@ -72,7 +72,7 @@ out=$(on_tty "Input path of Molden file" '"données\\水 1.molden"\r' \
   "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe")
 status=$?
 check "typed Unicode path: status 0 (got $status)" $(( status != 0 ))
-cmp -s "données/水 1_fake.out" "$src/tests/cases/co2_example/out/co2_fake.out"
+cmp -s "données/水 1_fake.out" "$src/tests/outputs/co2_fake.out"
 check "typed Unicode path: the output is the Linux program's" $?
 grep -qF 'written to données\水 1_fake.out' <<<"$out"
 check "typed Unicode path: shown as typed on the console" $?
@@ -105,7 +105,7 @@ out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe"
 status=$?
 ended=$(date +%s.%N)
 check "drop with an assumed unit: status 0 (got $status)" $(( status != 0 ))
-cmp -s assumed_fake.out "$src/tests/cases/co2_example/out/co2_fake.out"
+cmp -s assumed_fake.out "$src/tests/outputs/co2_fake.out"
 check "drop with an assumed unit: the output is the Linux program's" $?
 grep -qF "quorel: note: assumed.molden: [INT] read as atomic units (assumed" <<<"$out"
 check "drop with an assumed unit: the note is shown" $?
@@ -131,7 +131,7 @@ status=$?
 ended=$(date +%s.%N)
 check "drop of two files: status 0 (got $status)" $(( status != 0 ))
 cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_fake.out" &&
-  cmp -s co2_fake.out "$src/tests/cases/co2_example/out/co2_fake.out"
+  cmp -s co2_fake.out "$src/tests/outputs/co2_fake.out"
 check "drop of two files: both outputs are the Linux program's" $?
 ended_after_typing
 check "drop of two files: waits for ENTER (ended after it was typed)" $?

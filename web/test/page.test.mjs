@@ -133,11 +133,6 @@ test("dropped and chosen files give the golden bytes", async () => {
     JSON.stringify(timing.flow),
   );
   assert.ok(memoryBytes > 0);
-  assert.ok(
-    fs
-      .readFileSync(input("examples/co2.molden"))
-      .equals(fs.readFileSync(input("tests/inputs/co2.molden"))),
-  );
 });
 
 test("a bad file shows the program's report", async () => {

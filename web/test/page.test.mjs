@@ -17,7 +17,17 @@ import { FileState } from "../messages.js";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"));
 const cases = path.join(root, "tests/cases");
-const golden = (c, n) => fs.readFileSync(path.join(cases, c, "out", n));
+// A case's output file: its own (out/), or a shared one its outputs file
+// names (tests/outputs).
+function golden(c, n) {
+  const own = path.join(cases, c, "out", n);
+  if (fs.existsSync(own)) return fs.readFileSync(own);
+  for (const l of fs.readFileSync(path.join(cases, c, "outputs"), "utf8").split("\n")) {
+    const [file, name] = l.split(" ");
+    if ((name || file) === n) return fs.readFileSync(path.join(cases, "../outputs", file));
+  }
+  throw new Error(`case ${c} leaves no ${n}`);
+}
 const input = (p) => path.join(root, p);
 
 // The browser as CI runs it: Debian's chromium, no first-run work, no

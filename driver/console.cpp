@@ -132,7 +132,7 @@ void write_summary(sink& con, const run_tally& t, const std::vector<std::string>
 bool wait_at_end(const run_tally& t, bool own_console) {
   if (t.failed_count > 0)
     return own_console;
-  return t.typed || (own_console && (t.warned_count > 0 || t.file_count > 1));
+  return t.typed || (own_console && (t.warned_count > 0 || t.asked || t.file_count > 1));
 }
 
 void wait_enter(sink& con, typed_input& in) {

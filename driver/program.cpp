@@ -126,7 +126,8 @@ int quorel_run(const std::vector<std::string>& args) {
     report_outcome(con, res);
     tally.file_count++;
     tally.failed_count += res.written ? 0 : 1;
-    tally.warned_count += res.warnings.empty() && !res.notes_ask ? 0 : 1;
+    tally.warned_count += res.warnings.empty() ? 0 : 1;
+    tally.asked = tally.asked || res.notes_ask;
     tally.typed = tally.typed || res.typed;
     if (!res.written)
       failed.push_back(files[i]);

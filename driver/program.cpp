@@ -28,16 +28,18 @@ struct outcome {
 // One Molden file (arg; empty: asked for at the prompt), from the banner
 // (first) to the output in place. Every failure ends up in the outcome,
 // and the temporary file is gone when it is not written.
-outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool several, sink& con,
+outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool several, sink& con,
                      typed_input& in) {
   outcome res;
   sink out;
   try {
     if (first)
       write_banner(con);
-    std::string path = obtain_path(con, in, arg, res.typed);
+    std::string path = obtain_path(con, in, arg.path, res.typed);
     if (several)
       write_file_heading(con, path, first);
+    if (!arg.no_match.empty())
+      throw run_error{arg.no_match};
     refuse_console_onto(path);
     molden_file f;
     open_input(f, path);
@@ -89,11 +91,17 @@ void report_outcome(sink& con, const outcome& res) {
 
 int quorel_run(const std::vector<std::string>& args) {
   cmdline cl;
+  std::vector<file_arg> files;
   try {
     cl = parse_cmdline(args);
     sink std_out = console_sink(console_stream::out); // the usage and the version
     if (show_help_or_version(cl, std_out))
       return 0;
+    files = expand_files(cl);
+    cl.paths.clear();
+    for (const file_arg& f : files)
+      if (f.no_match.empty())
+        cl.paths.push_back(f.path);
     refuse_before_start(cl);
   } catch (const run_error& e) {
     write_report(e);
@@ -103,9 +111,8 @@ int quorel_run(const std::vector<std::string>& args) {
   // With the output on standard output, the console lines go to
   // standard error.
   sink con = console_sink(cl.output == "-" ? console_stream::err : console_stream::out);
-  std::vector<std::string> files = cl.paths;
   if (files.empty())
-    files.push_back(""); // asked for at the prompt
+    files.push_back(file_arg()); // asked for at the prompt
   typed_input in;
   run_tally tally;
   std::vector<std::string> failed;
@@ -117,7 +124,7 @@ int quorel_run(const std::vector<std::string>& args) {
     tally.warned_count += res.warnings.empty() ? 0 : 1;
     tally.typed = tally.typed || res.typed;
     if (!res.written)
-      failed.push_back(files[i]);
+      failed.push_back(files[i].path);
   }
   // In a console of 25 lines the first results have scrolled away by now.
   // A console that can no longer be written has been reported already.

@@ -81,7 +81,7 @@ void write_banner(sink& con) {
 }
 
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed_path) {
-  std::string path = trim_blanks(arg);
+  std::string path = arg; // as parse_cmdline gives it
   typed_path = path.empty();
   if (!typed_path)
     return path;

@@ -2,6 +2,7 @@
 
 #include "common/fail.h"
 #include "common/text.h"
+#include "driver/input.h"
 #include "driver/paths.h"
 #include "molden/numbers.h"
 #include "os/os.h"
@@ -112,7 +113,8 @@ const option_row* find_option(std::string_view form) {
 } // namespace
 
 // An argument that begins with a dash and something after it is an option;
-// a lone "-" is a file name, as is everything after "--". An argument of
+// a lone "-" is a file name, as is everything after "--". A name that
+// names nothing is taken without its trailing blanks; an argument of
 // blanks alone counts as none.
 cmdline parse_cmdline(const std::vector<std::string>& args) {
   cmdline cl;
@@ -124,7 +126,7 @@ cmdline parse_cmdline(const std::vector<std::string>& args) {
       continue;
     }
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      std::string path = trim_blanks(arg);
+      std::string path = given_path(std::string(arg));
       if (!path.empty())
         cl.paths.push_back(path);
       continue;

@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include "driver/options.h"
+#include "driver/input.h"
 #include "driver/outfile.h"
 #include "driver/paths.h"
 #include "driver/precheck.h"
@@ -32,6 +33,8 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
                      typed_input& in) {
   outcome res;
   sink out;
+  molden_file f; // closed at the end, whatever happened
+  std::string stamp;
   try {
     if (first)
       write_banner(con);
@@ -41,8 +44,8 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
     if (!arg.no_match.empty())
       throw run_error{arg.no_match};
     refuse_console_onto(path);
-    molden_file f;
     open_input(f, path);
+    stamp = input_stamp(f);
     std::string log_path = output_path(cl, path);
     refuse_same_file(path, log_path);
     create_output(out, log_path);
@@ -52,6 +55,7 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
     m.opt = cl.opt;
     convert(f, m, con, out); // geometry, orientation, vibrations, frequency block, trailer
 
+    check_unchanged(f, stamp);
     close_molden(f);
     finish_output(out);
     // The output is in place: the file has been converted, whatever the
@@ -61,11 +65,13 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
     res.warnings = run_warnings(cl, path, m, out);
   } catch (const run_error& e) {
     res.failure = e;
+    note_change(res.failure.msg, f, stamp);
   } catch (const std::bad_alloc&) {
     // Memory running out is a failed run like any other: the report, the
     // temporary file removed, status 1 (not an abort that leaves it behind).
     res.failure = run_error{"out of memory"};
   }
+  close_molden(f);
   if (!res.written)
     discard_output(out);
   return res;

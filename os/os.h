@@ -70,6 +70,10 @@ bool os_same_file(const std::string& a, const std::string& b);
 // it cannot. The file is read with os_read and os_seek (os/read.h)
 // and closed with os_close_read.
 os_file os_open_read(const std::string& path, uint64_t& size, std::string& why);
+// What the file open for reading as h is: the file itself, its size and
+// the times of its last change, and whether path still names it. The same
+// before and after the reading when nothing changed the file meanwhile.
+std::string os_read_stamp(os_file h, const std::string& path);
 
 // An output being written: a new file under a temporary name in the folder
 // of the file it becomes, or a FIFO or device written in place. What it

@@ -37,7 +37,7 @@ void write_completion(sink& con, const std::string& log_path);
 struct run_tally {
   int file_count = 0;
   int failed_count = 0;
-  int warned_count = 0; // files written with warnings
+  int warned_count = 0; // files written with warnings or a note that asks
   bool typed = false;   // the path was typed at the prompt
 };
 // After several files, the line that says what they came to, after an
@@ -50,7 +50,8 @@ void write_summary(sink& con, int file_count, int warned_count,
 // so that the console shows the result; and when the program has a console
 // window of its own (started from a file manager, a drop or Send To:
 // own_console, from os_own_console), which closes as it ends, after a
-// failure, a warning or several files, so that they can be read first. A
+// failure, a warning (or a note that asks for a choice: warned_count
+// counts those too) or several files, so that they can be read first. A
 // clean conversion of one file there ends at once.
 bool wait_at_end(const run_tally& t, bool own_console);
 // Asks for ENTER and waits for one line; the end of input does as well. A

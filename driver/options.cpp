@@ -32,14 +32,16 @@ void set_multiplicity(cmdline& cl, std::string_view form, std::string_view value
   cl.charge_mult = true;
 }
 
-// The unit in any case: KM/MOL and Au are au and km/mol.
+// The unit in any case: KM/MOL and Au are km/mol and au.
 void set_int_unit(cmdline& cl, std::string_view form, std::string_view value) {
-  if (same_nocase(value, "au"))
+  if (same_nocase(value, "auto"))
+    cl.opt.int_unit = intensity_unit::automatic;
+  else if (same_nocase(value, "au"))
     cl.opt.int_unit = intensity_unit::au;
   else if (same_nocase(value, "km/mol"))
     cl.opt.int_unit = intensity_unit::km_per_mol;
   else
-    fail_command_line("unknown unit '", value, "' for ", form, " (au or km/mol)");
+    fail_command_line("unknown unit '", value, "' for ", form, " (auto, au or km/mol)");
 }
 
 void set_output(cmdline& cl, std::string_view, std::string_view value) { cl.output = value; }
@@ -59,8 +61,8 @@ const option_row option_table[] = {
      "write the layout that cclib, Open Babel, Jmol, ASE\n"
      "and pymatgen read (input orientation, charge line,\n"
      "SCF energy line, reduced masses from [RMASS] or\n"
-     "[MASS] or else zero, force constants of zero, a\n"
-     "temperature)"},
+     "[MASS] or else from the modes, force constants\n"
+     "from them, a temperature)"},
     {"--hpmodes", nullptr, nullptr, nullptr, set_hpmodes,
      "before the ordinary frequency blocks, the blocks of\n"
      "five modes with five-decimal displacements that\n"
@@ -71,12 +73,13 @@ const option_row option_table[] = {
      "the charge line of the --compat layout (default 0\n"
      "and 1: a Molden file does not hold them); also\n"
      "--charge N, --multiplicity M"},
-    {"--int-unit", nullptr, "UNIT", "a unit (au or km/mol)", set_int_unit,
-     "the unit of the [INT] values: au (the default;\n"
-     "multiplied by 974.85541) or km/mol (written as read),\n"
-     "in any case; also --int-unit UNIT. CP2K writes au,\n"
-     "most other programs km/mol; a warning says when the\n"
-     "values are too large for au"},
+    {"--int-unit", nullptr, "UNIT", "a unit (auto, au or km/mol)", set_int_unit,
+     "the unit of the [INT] values: auto (the default:\n"
+     "decided for each file from its layout and values,\n"
+     "with a note saying what and why), au (multiplied\n"
+     "by 974.85541) or km/mol (written as read), in any\n"
+     "case; also --int-unit UNIT. CP2K writes au, most\n"
+     "other programs km/mol"},
     {"--output", "-o", "PATH", "a path", set_output,
      "write the output to PATH instead of beside the\n"
      "input (one Molden file only); - is standard output,\n"
@@ -232,7 +235,7 @@ std::string usage_text() {
     line = "  ";
   }
   s += "\r\n"
-       "Warnings go to standard error and leave the status at 0.\r\n"
+       "Notes and warnings go to standard error and leave the status at 0.\r\n"
        "Exit status: 0 every file written, 1 a conversion failed (no output file\r\n"
        "is left for it), 2 the command line is wrong (nothing is done).\r\n";
   return s;

@@ -1,5 +1,6 @@
 #include "driver/program.h"
 
+#include "driver/notes.h"
 #include "driver/options.h"
 #include "driver/input.h"
 #include "driver/outfile.h"
@@ -23,6 +24,8 @@ struct outcome {
   std::string log_path;              // where it was written
   run_error failure;                 // why it was not
   std::vector<std::string> warnings; // of a file written
+  std::vector<std::string> notes;    // what was decided for it, before the warnings
+  bool notes_ask = false;            // a note asks the user to choose
   bool typed = false;                // the path was typed at the prompt
 };
 
@@ -63,6 +66,8 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
     res.written = true;
     res.log_path = out.name;
     res.warnings = run_warnings(cl, path, m, out);
+    res.notes = run_notes(path, m);
+    res.notes_ask = notes_ask(m);
   } catch (const run_error& e) {
     res.failure = e;
     note_change(res.failure.msg, f, stamp);
@@ -90,6 +95,7 @@ void report_outcome(sink& con, const outcome& res) {
     put_sink(con, why); // what the console was given before the failure
     write_report(res.failure);
   }
+  write_warnings(res.notes);
   write_warnings(res.warnings);
 }
 
@@ -128,7 +134,7 @@ int quorel_run(const std::vector<std::string>& args) {
     report_outcome(con, res);
     tally.file_count++;
     tally.failed_count += res.written ? 0 : 1;
-    tally.warned_count += res.warnings.empty() ? 0 : 1;
+    tally.warned_count += res.warnings.empty() && !res.notes_ask ? 0 : 1;
     tally.typed = tally.typed || res.typed;
     if (!res.written)
       failed.push_back(files[i].path);

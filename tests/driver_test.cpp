@@ -64,6 +64,28 @@ std::string refusal_of(const std::vector<std::string>& args, cmdline& cl) {
   }
 }
 
+// --int-unit takes auto, au and km/mol in any case; the last one given holds.
+TEST(Options, IntensityUnits) {
+  const struct {
+    std::vector<std::string> args;
+    intensity_unit unit;
+  } cases[] = {
+      {{}, intensity_unit::automatic},
+      {{"--int-unit=au"}, intensity_unit::au},
+      {{"--int-unit", "KM/MOL"}, intensity_unit::km_per_mol},
+      {{"--int-unit=km/mol", "--int-unit=Auto"}, intensity_unit::automatic},
+      {{"--int-unit=auto", "--int-unit", "AU"}, intensity_unit::au},
+  };
+  for (const auto& c : cases) {
+    cmdline cl;
+    EXPECT_EQ(refusal_of(c.args, cl), "");
+    EXPECT_EQ(cl.opt.int_unit, c.unit) << c.args.size();
+  }
+  cmdline cl;
+  EXPECT_EQ(refusal_of({"--int-unit=automatic"}, cl),
+            "unknown unit 'automatic' for --int-unit (auto, au or km/mol)");
+}
+
 TEST(Options, CommandLines) {
   const struct {
     std::vector<const char*> args;
@@ -287,7 +309,8 @@ TEST(Warnings, Texts) {
                                      "output may stop there"});
 
   m.largest_int_value = 0.1262795; // 4 decimals, as in the output
-  m.opt.int_unit = intensity_unit::km_per_mol;
+  m.opt.int_unit = m.unit_used = intensity_unit::km_per_mol;
+  m.unit_reason = unit_evidence::option;
   out.ch.overflow_count = 12;
   std::vector<std::string> want = {
       "quorel: warning: 12 values too wide for their fields were written as asterisks in "
@@ -304,10 +327,10 @@ TEST(Warnings, Texts) {
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 
   m.largest_int_value = 82.72;
-  m.opt.int_unit = intensity_unit::au;
+  m.opt.int_unit = m.unit_used = intensity_unit::au;
   want.insert(want.begin() + 1,
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
-              "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
+              "(as asked) gives 80640.0395 km/mol, more than any real band; if the file holds "
               "km/mol, convert it again with --int-unit=km/mol");
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 }

@@ -14,6 +14,9 @@ set(quorel_layer_refused
   "quorel_os molden/lines.h"
   "quorel_common model/model.h"
   "quorel_model common/fail.h"
+  "quorel_analysis os/os.h"
+  "quorel_analysis molden/lines.h"
+  "quorel_molden analysis/masses.h"
 )
 set(quorel_layer_allowed
   "quorel_molden model/model.h"
@@ -23,6 +26,8 @@ set(quorel_layer_allowed
   "quorel_gaussian_log common/fail.h"
   "quorel_driver molden/geometry.h"
   "quorel_driver os/os.h"
+  "quorel_analysis model/model.h"
+  "quorel_driver analysis/normal_modes.h"
 )
 
 function(quorel_layer_case kind row)

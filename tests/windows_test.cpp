@@ -45,7 +45,8 @@ TEST(Unicode, PathsConvertEndToEnd) {
   write_file(d.path + "\\" + sub + "\\" + name, co2);
   progopts o;
   o.cwd = d.path;
-  progrun r = run_quorel({sub + "\\" + name}, o);
+  // The unit given: no note on standard error.
+  progrun r = run_quorel({"--int-unit=au", sub + "\\" + name}, o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(ends_with(r.out, written_line(log))) << r.out;
@@ -267,7 +268,7 @@ TEST(Wildcards, ExpandToTheFilesThatMatch) {
        "no file matches 'none\\*.molden': The system cannot find the path specified"},
   };
   for (const auto& c : none) {
-    r = run_quorel({c.arg, "c.mol"}, o);
+    r = run_quorel({c.arg, "--int-unit=au", "c.mol"}, o); // no note of the unit
     EXPECT_EQ(r.status, 1) << c.arg;
     EXPECT_EQ(r.err, std::string(c.report) + "\r\n") << c.arg;
     EXPECT_NE(r.out.find(std::string(" 2 files: 1 written, 1 failed: '") + c.arg + "'\r\n"),
@@ -347,7 +348,7 @@ TEST(Targets, DeviceWrittenInPlaceAndStandardOutput) {
   }
   progopts o;
   o.cwd = d.path;
-  progrun r = run_quorel({"-o", "-", "t.molden"}, o);
+  progrun r = run_quorel({"-o", "-", "--int-unit=au", "t.molden"}, o); // no note after the line
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, co2_out);
   EXPECT_TRUE(ends_with(r.err, written_line("standard output"))) << r.err;

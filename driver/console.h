@@ -43,9 +43,10 @@ struct run_tally {
 };
 // After several files, the line that says what they came to, after an
 // empty line, put in con's channel: " 3 files: 2 written (1 with
-// warnings), 1 failed: 'b.molden'". failed names the files that failed, as
-// given.
-void write_summary(sink& con, const run_tally& t, const std::vector<std::string>& failed);
+// warnings), 1 failed: 'b.molden'". warned_count counts the files written
+// with warnings; failed names the files that failed, as given.
+void write_summary(sink& con, int file_count, int warned_count,
+                   const std::vector<std::string>& failed);
 // Whether the program waits for ENTER before it ends: after a typed path,
 // so that the console shows the result; and when the program has a console
 // window of its own (started from a file manager, a drop or Send To:

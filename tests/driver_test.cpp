@@ -388,12 +388,8 @@ TEST(Summary, Texts) {
       {2, 0, {"a", "b"}, " 2 files: 0 written, 2 failed: 'a', 'b'"},
   };
   for (const auto& c : cases) {
-    run_tally t;
-    t.file_count = c.file_count;
-    t.failed_count = static_cast<int>(c.failed.size());
-    t.warned_count = c.warned_count;
     sink con;
-    write_summary(con, t, c.failed);
+    write_summary(con, c.file_count, c.warned_count, c.failed);
     EXPECT_EQ(con.ch.buf, std::string("\r\n") + c.line + "\r\n");
   }
 }

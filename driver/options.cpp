@@ -2,7 +2,7 @@
 
 #include "driver/paths.h"
 #include "molden/numbers.h"
-#include "molden/text.h"
+#include "common/text.h"
 #include "os/os.h"
 
 #include <string_view>

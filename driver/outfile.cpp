@@ -1,6 +1,6 @@
 #include "driver/outfile.h"
 
-#include "model/fail.h"
+#include "common/fail.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "driver/precheck.h"
 
 #include "driver/run.h"
-#include "model/fail.h"
+#include "common/fail.h"
 #include "os/os.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "driver/outfile.h"
 #include "driver/precheck.h"
 #include "driver/run.h"
-#include "model/fail.h"
+#include "common/fail.h"
 #include "molden/lines.h"
 #include "os/os.h"
 

@@ -3,7 +3,7 @@
 // the compatible layout with km/mol intensities. Console and output go to
 // sinks that drop what they are given; a failed read ends in run_error.
 #include "driver/run.h"
-#include "model/fail.h"
+#include "common/fail.h"
 #include "molden/lines.h"
 
 #include <cstddef>

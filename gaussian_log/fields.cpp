@@ -1,6 +1,6 @@
 #include "gaussian_log/fields.h"
 
-#include "model/decimal.h"
+#include "common/decimal.h"
 
 #include <cmath>
 #include <cstring>

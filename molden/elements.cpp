@@ -1,6 +1,6 @@
 #include "molden/elements.h"
 
-#include "molden/text.h"
+#include "common/text.h"
 
 namespace {
 

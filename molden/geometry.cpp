@@ -1,10 +1,10 @@
 #include "molden/geometry.h"
 
-#include "model/fail.h"
+#include "common/fail.h"
 #include "molden/elements.h"
 #include "molden/records.h"
 #include "molden/search.h"
-#include "molden/text.h"
+#include "common/text.h"
 
 #include <cctype>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "molden/lines.h"
 
-#include "model/fail.h"
-#include "molden/text.h"
+#include "common/fail.h"
+#include "common/text.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // part of it, every other byte is. The last line may lack its LF.
 #pragma once
 
-#include "model/infile.h"
+#include "os/read.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "molden/numbers.h"
 
-#include "model/decimal.h"
-#include "molden/text.h"
+#include "common/decimal.h"
+#include "common/text.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "molden/records.h"
 
-#include "model/fail.h"
+#include "common/fail.h"
 #include "molden/numbers.h"
 
 #include <climits>

@@ -1,6 +1,6 @@
 #include "molden/search.h"
 
-#include "molden/text.h"
+#include "common/text.h"
 
 void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
   if (irewind == rewind_first)

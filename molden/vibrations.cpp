@@ -1,6 +1,6 @@
 #include "molden/vibrations.h"
 
-#include "model/fail.h"
+#include "common/fail.h"
 #include "molden/records.h"
 #include "molden/search.h"
 

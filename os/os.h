@@ -3,7 +3,7 @@
 // the program reaches the system directly. Paths and console text are UTF-8.
 #pragma once
 
-#include "model/infile.h"
+#include "os/read.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -44,7 +44,7 @@ bool os_same_file(const std::string& a, const std::string& b);
 
 // Opens an existing regular file for reading and gives its size. Gives
 // no_file and sets why (the system's reason, or "not a regular file") when
-// it cannot. The file is read with os_read and os_seek (model/infile.h)
+// it cannot. The file is read with os_read and os_seek (os/read.h)
 // and closed with os_close_read.
 os_file os_open_read(const std::string& path, uint64_t& size, std::string& why);
 

@@ -2,7 +2,7 @@
 // decimal_cases.h: their digest must be the one std::to_chars and
 // std::from_chars give (checked by decimal_test.cpp where those exist).
 // Built for the browser and run under node; status 0 when it matches.
-#include "model/decimal.h"
+#include "common/decimal.h"
 #include "decimal_cases.h"
 
 #include <cinttypes>

@@ -1,6 +1,6 @@
-// The C library's decimal conversions (model/decimal_libc.cpp, the browser
+// The C library's decimal conversions (common/decimal_libc.cpp, the browser
 // build's) against std::to_chars and std::from_chars, value by value.
-#include "model/decimal.h"
+#include "common/decimal.h"
 #include "decimal_cases.h"
 
 #include <gtest/gtest.h>

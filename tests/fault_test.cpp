@@ -6,7 +6,7 @@
 #include "runprog.h"
 
 #include "driver/outfile.h"
-#include "model/fail.h"
+#include "common/fail.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "driver/options.h"
 #include "driver/paths.h"
 #include "driver/run.h"
-#include "model/fail.h"
+#include "common/fail.h"
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/thermo.h"
 #include "molden/elements.h"

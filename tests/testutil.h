@@ -1,7 +1,7 @@
 // Helpers for tests that run the library on Molden text held in memory.
 #pragma once
 
-#include "model/fail.h"
+#include "common/fail.h"
 #include "molden/lines.h"
 #include "molden/records.h"
 #include "molden/search.h"

@@ -2,7 +2,7 @@
 // expansion of a double rounded as the current rounding mode says (to
 // nearest, ties to even), and strtod rounds correctly. The program never
 // changes the locale, so the decimal point is ".".
-#include "model/decimal.h"
+#include "common/decimal.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,8 +1,8 @@
 // A file open for reading, as the readers hold it: the system's handle and
-// the calls they make on it. The system's own files (os/posix.cpp,
-// os/windows.cpp) implement them; they are declared here, beside the shared
-// data, so that molden/ reads a file without reaching the system. Offsets
-// are 64-bit on every system.
+// the calls they make on it. Each system's files in os/ (POSIX, Windows and
+// the browser) implement them; this header is the only part of os/ that
+// molden/ sees, so that it reads a file without reaching anything else of
+// the system. Offsets are 64-bit on every system.
 #pragma once
 
 #include <cstddef>

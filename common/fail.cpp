@@ -1,4 +1,4 @@
-#include "model/fail.h"
+#include "common/fail.h"
 
 void fail(std::string msg) { throw run_error{std::move(msg)}; }
 

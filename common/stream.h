@@ -1,0 +1,7 @@
+// The two console streams that lines and reports go to.
+#pragma once
+
+enum class console_stream {
+  out, // standard output
+  err, // standard error
+};

@@ -77,7 +77,7 @@ gas_thermochemistry gas_thermochemistry_of(const std::vector<double>& positions,
   }
   out.inertia = inertia_of(positions, out.masses);
   out.group = find_point_group(positions, atomic_numbers, out.masses, request.tolerance);
-  if (atoms > 1 && out.group.kind == point_group_kind::atom) {
+  if (!(out.molecular_mass > 0) || (atoms > 1 && out.group.kind == point_group_kind::atom)) {
     out.degenerate = true;
     return out;
   }

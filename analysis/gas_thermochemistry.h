@@ -25,8 +25,8 @@ struct thermochemistry_request {
 enum class mode_use { vibration, imaginary, rigid_motion, zero_frequency };
 
 struct gas_thermochemistry {
-  // Why the rest is empty: more than one atom, all within the tolerance of
-  // one point, has no axes to speak of.
+  // Why the rest is empty: no atom with a mass, or more than one atom all
+  // within the tolerance of one point, which has no axes to speak of.
   bool degenerate = false;
   std::vector<double> masses; // each atom's, u
   double molecular_mass = 0;  // u

@@ -111,19 +111,18 @@ void add_direction(std::vector<vec3>& list, vec3 v) {
   list.push_back(u);
 }
 
-// The smallest set of atoms that any symmetry operation must permute among
-// themselves: the same element at the same distance from the centre (away
-// from the centre itself).
-std::vector<vec3> smallest_equivalent_set(const frame& f) {
-  std::vector<vec3> best;
+// The sets of atoms that every symmetry operation must permute among
+// themselves: the same element at the same distance from the centre (the
+// atoms at the centre itself left out), smallest sets first.
+std::vector<std::vector<vec3>> equivalent_sets(const frame& f) {
+  std::vector<std::vector<vec3>> sets;
   size_t i = 0;
   while (i < f.r.size()) {
     size_t j = i + 1;
     while (j < f.r.size() && f.radius[j] - f.radius[j - 1] <= f.tolerance)
       ++j;
     if (f.radius[i] > f.tolerance) {
-      // Within one shell, split by element.
-      std::vector<int32_t> elements;
+      std::vector<int32_t> elements; // within one shell, split by element
       for (size_t k = i; k < j; ++k)
         if (std::find(elements.begin(), elements.end(), f.z[k]) == elements.end())
           elements.push_back(f.z[k]);
@@ -132,38 +131,54 @@ std::vector<vec3> smallest_equivalent_set(const frame& f) {
         for (size_t k = i; k < j; ++k)
           if (f.z[k] == z)
             set.push_back(f.r[k]);
-        if (best.empty() || set.size() < best.size())
-          best = set;
+        sets.push_back(set);
       }
     }
     i = j;
   }
-  return best;
+  std::stable_sort(
+      sets.begin(), sets.end(),
+      [](const std::vector<vec3>& a, const std::vector<vec3>& b) { return a.size() < b.size(); });
+  return sets;
 }
 
 // The directions where an axis of rotation or the normal of a mirror plane
 // may lie: the principal axes of inertia, and the directions that the atoms
-// of the smallest equivalent set give, alone and in pairs (their sum, their
-// difference and the normal of the plane they span with the centre).
+// of each set of equivalent atoms give, alone and in pairs (their sum, their
+// difference and the normal of the plane they span with the centre). A
+// twofold axis that takes one atom of a set onto another lies along their
+// sum, a mirror's normal along their difference; one that keeps a whole set
+// in place lies along an atom or normal to two of them. An axis of higher
+// order is a principal axis, or, in the cubic groups, found through the
+// atoms on it. A set on one line through the centre gives that line only,
+// so sets are taken, smallest first, until two that are not have been.
 std::vector<vec3> candidate_directions(const frame& f, const std::vector<double>& positions,
                                        const std::vector<double>& masses) {
   std::vector<vec3> out;
   principal_inertia inertia = inertia_of(positions, masses);
   for (const auto& a : inertia.axes)
     add_direction(out, {a[0], a[1], a[2]});
-  std::vector<vec3> set = smallest_equivalent_set(f);
-  // A large set of equivalent atoms only arises in very symmetric molecules,
-  // where the first few dozen pairs already give every kind of axis.
+  // A large set only arises in very symmetric molecules, where its first
+  // few dozen atoms already give every kind of axis.
   const size_t most = 48;
-  if (set.size() > most)
-    set.resize(most);
-  for (size_t i = 0; i < set.size(); ++i) {
-    add_direction(out, set[i]);
-    for (size_t j = i + 1; j < set.size(); ++j) {
-      add_direction(out, set[i] + set[j]);
-      add_direction(out, set[i] - set[j]);
-      add_direction(out, cross(set[i], set[j]));
+  int off_line_sets = 0;
+  for (std::vector<vec3> set : equivalent_sets(f)) {
+    if (set.size() > most)
+      set.resize(most);
+    size_t before = out.size();
+    bool on_a_line = true;
+    for (size_t i = 0; i < set.size(); ++i) {
+      add_direction(out, set[i]);
+      for (size_t j = i + 1; j < set.size(); ++j) {
+        if (norm(cross(set[i], set[j])) > f.tolerance * norm(set[i]))
+          on_a_line = false;
+        add_direction(out, set[i] + set[j]);
+        add_direction(out, set[i] - set[j]);
+        add_direction(out, cross(set[i], set[j]));
+      }
     }
+    if (set.size() >= 2 && !on_a_line && out.size() > before && ++off_line_sets >= 2)
+      break;
   }
   return out;
 }

@@ -1,0 +1,804 @@
+// The computed values: principal inertia, point groups and symmetry numbers,
+// rigid motions among the modes and the ideal-gas thermochemistry, each
+// checked against a computation of its own here (closed-form moments, the
+// partition function differentiated numerically, the rigid motions built by
+// hand) or against the values that Gaussian printed for the same molecule.
+#include "analysis/constants.h"
+#include "analysis/gas_thermochemistry.h"
+#include "analysis/inertia.h"
+#include "analysis/masses.h"
+#include "analysis/rigid_motions.h"
+#include "analysis/symmetry.h"
+#include "analysis/thermochemistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct atom {
+  int32_t z;
+  double x, y, z_;
+};
+
+std::vector<double> positions_of(const std::vector<atom>& atoms) {
+  std::vector<double> out;
+  for (const atom& a : atoms) {
+    out.push_back(a.x);
+    out.push_back(a.y);
+    out.push_back(a.z_);
+  }
+  return out;
+}
+
+std::vector<int32_t> numbers_of(const std::vector<atom>& atoms) {
+  std::vector<int32_t> out;
+  for (const atom& a : atoms)
+    out.push_back(a.z);
+  return out;
+}
+
+std::vector<double> masses_of(const std::vector<atom>& atoms) {
+  std::vector<double> out;
+  for (const atom& a : atoms)
+    out.push_back(isotope_mass(a.z));
+  return out;
+}
+
+const double pi = 3.14159265358979323846;
+
+// n atoms of element z on a circle of radius r in the plane at height h,
+// the first at angle phase (degrees).
+std::vector<atom> ring(int32_t z, int n, double r, double h, double phase = 0) {
+  std::vector<atom> out;
+  for (int k = 0; k < n; ++k) {
+    double a = (phase + 360.0 * k / n) * pi / 180;
+    out.push_back({z, r * std::cos(a), r * std::sin(a), h});
+  }
+  return out;
+}
+
+std::vector<atom> join(std::vector<std::vector<atom>> parts) {
+  std::vector<atom> out;
+  for (const auto& p : parts)
+    out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// ---- The masses ----------------------------------------------------------
+
+TEST(IsotopeMasses, MostAbundantIsotopes) {
+  // Values as Gaussian prints them ("and mass  15.99491") and in its
+  // AtmWgt= rows.
+  struct row {
+    int32_t z;
+    int32_t mass_number;
+    double mass;
+  } rows[] = {{1, 1, 1.0078250},    {6, 12, 12.0},          {7, 14, 14.0030740},
+              {8, 16, 15.9949146},  {13, 27, 26.9815385},   {16, 32, 31.9720707},
+              {17, 35, 34.9688527}, {26, 56, 55.9349363},   {29, 63, 62.9295977},
+              {35, 79, 78.9183376}, {53, 127, 126.9044719}, {92, 238, 238.0507884}};
+  for (const row& r : rows) {
+    EXPECT_EQ(default_isotope(r.z).mass_number, r.mass_number) << r.z;
+    EXPECT_NEAR(isotope_mass(r.z), r.mass, 6e-7) << r.z;
+  }
+  EXPECT_EQ(isotope_mass(0), 0.0);
+  EXPECT_EQ(isotope_mass(119), 0.0);
+  EXPECT_EQ(isotope_mass(-1), 0.0);
+  for (int32_t z = 1; z <= 118; ++z) { // every element has one, near its mass number
+    isotope i = default_isotope(z);
+    EXPECT_GE(i.mass_number, z) << z;
+    EXPECT_NEAR(i.mass, i.mass_number, 0.25) << z;
+  }
+}
+
+// ---- The eigen-solver and the moments of inertia -------------------------
+
+TEST(SymmetricEigen, ResidualsOrthonormalAscending) {
+  const double matrices[][3][3] = {
+      {{2, 0, 0}, {0, 1, 0}, {0, 0, 3}},
+      {{4, 1, 2}, {1, 3, 0.5}, {2, 0.5, 1}},
+      {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, // rank one: 0, 0, 3
+      {{5, 0, 0}, {0, 5, 0}, {0, 0, 5}}, // all equal
+      {{1e-8, 3e-9, 0}, {3e-9, 2e-8, 1e-9}, {0, 1e-9, 5e-9}},
+      {{-2, 1e6, 3}, {1e6, 7, -4}, {3, -4, 1e-3}}, // wide range
+      {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const auto& a : matrices) {
+    eigen_system e = symmetric_eigen(a);
+    double scale = 0;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        scale = std::max(scale, std::fabs(a[i][j]));
+    for (int k = 0; k < 3; ++k) {
+      if (k > 0) {
+        EXPECT_LE(e.values[k - 1], e.values[k]);
+      }
+      for (int i = 0; i < 3; ++i) {
+        double av = 0;
+        for (int j = 0; j < 3; ++j)
+          av += a[i][j] * e.vectors[k][j];
+        EXPECT_NEAR(av, e.values[k] * e.vectors[k][i], 1e-13 * scale + 1e-300);
+      }
+      for (int l = 0; l < 3; ++l) {
+        double d = 0;
+        for (int i = 0; i < 3; ++i)
+          d += e.vectors[k][i] * e.vectors[l][i];
+        EXPECT_NEAR(d, k == l ? 1.0 : 0.0, 1e-13);
+      }
+    }
+  }
+  // The trace and the determinant are kept.
+  eigen_system e = symmetric_eigen(matrices[1]);
+  EXPECT_NEAR(e.values[0] + e.values[1] + e.values[2], 8, 1e-13);
+  double det = 4 * (3 * 1 - 0.25) - 1 * (1 * 1 - 0.5 * 2) + 2 * (1 * 0.5 - 3 * 2);
+  EXPECT_NEAR(e.values[0] * e.values[1] * e.values[2], det, 1e-12);
+}
+
+TEST(Inertia, ClosedFormMoments) {
+  const double mH = isotope_mass(1), mO = isotope_mass(8);
+  // Water, in the yz plane with its twofold axis along z.
+  double r = 0.9572, half = 104.52 / 2 * pi / 180;
+  double s = r * std::sin(half), c = r * std::cos(half);
+  std::vector<atom> water = {{8, 0, 0, 0}, {1, 0, s, -c}, {1, 0, -s, -c}};
+  double M = mO + 2 * mH, zc = -2 * mH * c / M;
+  double about_axis = 2 * mH * s * s;
+  double in_plane = mO * zc * zc + 2 * mH * (c + zc) * (c + zc);
+  principal_inertia w = inertia_of(positions_of(water), masses_of(water));
+  EXPECT_NEAR(w.total_mass, M, 1e-12);
+  EXPECT_NEAR(w.center[2], zc, 1e-12);
+  EXPECT_NEAR(w.moments[0], std::min(about_axis, in_plane), 1e-10);
+  EXPECT_NEAR(w.moments[1], std::max(about_axis, in_plane), 1e-10);
+  EXPECT_NEAR(w.moments[2], about_axis + in_plane, 1e-10); // a planar molecule
+  // The smallest moment is the one about y, in the plane and across the
+  // twofold axis (in_plane < about_axis); the next is about that axis, z.
+  ASSERT_LT(in_plane, about_axis);
+  EXPECT_NEAR(std::fabs(w.axes[0][1]), 1.0, 1e-12);
+  EXPECT_NEAR(std::fabs(w.axes[1][2]), 1.0, 1e-12);
+  EXPECT_EQ(rotor_kind_of(w, 1e-4), rotor_kind::asymmetric_top);
+
+  // A linear molecule off the origin and along a slanted line.
+  std::vector<atom> co2 = {
+      {6, 1, 1, 1},
+      {8, 1 + 1.16 / std::sqrt(3.0), 1 + 1.16 / std::sqrt(3.0), 1 + 1.16 / std::sqrt(3.0)},
+      {8, 1 - 1.16 / std::sqrt(3.0), 1 - 1.16 / std::sqrt(3.0), 1 - 1.16 / std::sqrt(3.0)}};
+  principal_inertia l = inertia_of(positions_of(co2), masses_of(co2));
+  EXPECT_NEAR(l.moments[0], 0, 1e-10);
+  EXPECT_NEAR(l.moments[1], 2 * mO * 1.16 * 1.16, 1e-10);
+  EXPECT_NEAR(l.moments[2], 2 * mO * 1.16 * 1.16, 1e-10);
+  EXPECT_EQ(rotor_kind_of(l, 1e-4), rotor_kind::linear);
+
+  // Methane: a spherical top of 8/3 mH r^2.
+  double a = 1.087 / std::sqrt(3.0);
+  std::vector<atom> ch4 = {
+      {6, 0, 0, 0}, {1, a, a, a}, {1, -a, -a, a}, {1, -a, a, -a}, {1, a, -a, -a}};
+  principal_inertia t = inertia_of(positions_of(ch4), masses_of(ch4));
+  for (double m : t.moments)
+    EXPECT_NEAR(m, 8.0 / 3 * mH * 1.087 * 1.087, 1e-10);
+  EXPECT_EQ(rotor_kind_of(t, 1e-4), rotor_kind::spherical_top);
+
+  // One atom, and atoms all on one point.
+  std::vector<atom> one = {{18, 3, 4, 5}};
+  EXPECT_EQ(rotor_kind_of(inertia_of(positions_of(one), masses_of(one)), 1e-4), rotor_kind::atom);
+  std::vector<atom> stacked = {{1, 2, 2, 2}, {1, 2, 2, 2}, {8, 2, 2, 2}};
+  EXPECT_EQ(rotor_kind_of(inertia_of(positions_of(stacked), masses_of(stacked)), 1e-4),
+            rotor_kind::atom);
+  EXPECT_EQ(rotor_kind_of(inertia_of({}, {}), 1e-4), rotor_kind::atom);
+}
+
+// ---- Point groups ---------------------------------------------------------
+
+struct group_case {
+  const char* molecule;
+  std::vector<atom> atoms;
+  const char* group;
+  int32_t operations;
+  int32_t symmetry_number;
+};
+
+std::vector<group_case> group_cases() {
+  double a = 1.087 / std::sqrt(3.0);
+  double phi = (1 + std::sqrt(5.0)) / 2;
+  std::vector<atom> icosahedron;
+  for (double s1 : {-1.0, 1.0})
+    for (double s2 : {-phi, phi}) {
+      icosahedron.push_back({5, 0, s1, s2});
+      icosahedron.push_back({5, s1, s2, 0});
+      icosahedron.push_back({5, s2, 0, s1});
+    }
+  // A generic point and its images under S4 about z: (x, y, z) -> (-y, x, -z).
+  auto s4_orbit = [](int32_t z, double x, double y, double h) {
+    return std::vector<atom>{{z, x, y, h}, {z, -y, x, -h}, {z, -x, -y, h}, {z, y, -x, -h}};
+  };
+  // Ethane: C-C along z, three H on each carbon.
+  auto ethane = [](double twist) {
+    return join({{{6, 0, 0, 0.765}, {6, 0, 0, -0.765}},
+                 ring(1, 3, 1.02, 1.16, 0),
+                 ring(1, 3, 1.02, -1.16, twist)});
+  };
+  return {
+      {"water",
+       {{8, 0, 0, 0.1173}, {1, 0, 0.7572, -0.4692}, {1, 0, -0.7572, -0.4692}},
+       "C2V",
+       4,
+       2},
+      {"carbon dioxide", {{6, 0, 0, 0}, {8, 0, 0, 1.16}, {8, 0, 0, -1.16}}, "D*H", 8, 2},
+      {"hydrogen cyanide", {{1, 0, 0, -1.6}, {6, 0, 0, -0.5}, {7, 0, 0, 0.65}}, "C*V", 4, 1},
+      {"dihydrogen", {{1, 0.37, 0, 0}, {1, -0.37, 0, 0}}, "D*H", 8, 2},
+      {"methane",
+       {{6, 0, 0, 0}, {1, a, a, a}, {1, -a, -a, a}, {1, -a, a, -a}, {1, a, -a, -a}},
+       "TD",
+       24,
+       12},
+      {"formaldehyde",
+       {{6, 0, 0, 0}, {8, 0, 0, 1.205}, {1, 0, 0.935, -0.581}, {1, 0, -0.935, -0.581}},
+       "C2V",
+       4,
+       2},
+      {"ammonia", join({{{7, 0, 0, 0.116}}, ring(1, 3, 0.939, -0.271, 90)}), "C3V", 6, 3},
+      {"planar ammonia", join({{{7, 0, 0, 0}}, ring(1, 3, 0.995, 0, 30)}), "D3H", 12, 6},
+      {"benzene", join({ring(6, 6, 1.39, 0), ring(1, 6, 2.47, 0)}), "D6H", 24, 12},
+      {"ethylene",
+       {{6, 0.667, 0, 0},
+        {6, -0.667, 0, 0},
+        {1, 1.23, 0.92, 0},
+        {1, 1.23, -0.92, 0},
+        {1, -1.23, 0.92, 0},
+        {1, -1.23, -0.92, 0}},
+       "D2H",
+       8,
+       4},
+      {"twisted ethylene",
+       {{6, 0.667, 0, 0},
+        {6, -0.667, 0, 0},
+        {1, 1.23, 0.92, 0.3},
+        {1, 1.23, -0.92, -0.3},
+        {1, -1.23, 0.92, -0.3},
+        {1, -1.23, -0.92, 0.3}},
+       "D2",
+       4,
+       4},
+      {"allene",
+       {{6, 0, 0, 1.314179},
+        {1, 0, 0.933149, 1.886367},
+        {1, 0, -0.933149, 1.886367},
+        {6, 0, 0, 0},
+        {6, 0, 0, -1.314179},
+        {1, -0.933149, 0, -1.886367},
+        {1, 0.933149, 0, -1.886367}},
+       "D2D",
+       8,
+       4},
+      {"staggered ethane", ethane(60), "D3D", 12, 6},
+      {"eclipsed ethane", ethane(0), "D3H", 12, 6},
+      {"twisted ethane", ethane(25), "D3", 6, 6},
+      {"sulfur hexafluoride",
+       {{16, 0, 0, 0},
+        {9, 1.56, 0, 0},
+        {9, -1.56, 0, 0},
+        {9, 0, 1.56, 0},
+        {9, 0, -1.56, 0},
+        {9, 0, 0, 1.56},
+        {9, 0, 0, -1.56}},
+       "OH",
+       48,
+       24},
+      {"icosahedron", icosahedron, "IH", 120, 60},
+      {"xenon tetrafluoride", join({{{54, 0, 0, 0}}, ring(9, 4, 1.95, 0)}), "D4H", 16, 8},
+      {"eclipsed pentagons", join({ring(6, 5, 1.2, 1.65), ring(6, 5, 1.2, -1.65)}), "D5H", 20, 10},
+      {"staggered pentagons", join({ring(6, 5, 1.2, 1.65), ring(6, 5, 1.2, -1.65, 36)}), "D5D", 20,
+       10},
+      {"boric acid", join({{{5, 0, 0, 0}}, ring(8, 3, 1.37, 0), ring(1, 3, 1.6, 0, 35)}), "C3H", 6,
+       3},
+      {"hydrogen peroxide",
+       {{8, 0.7, 0.1, 0}, {8, -0.7, -0.1, 0}, {1, 0.9, 0.2, 0.93}, {1, -0.9, -0.2, 0.93}},
+       "C2",
+       2,
+       2},
+      {"trans diazene",
+       {{7, 0.62, 0, 0}, {7, -0.62, 0, 0}, {1, 0.95, 0.95, 0}, {1, -0.95, -0.95, 0}},
+       "C2H",
+       4,
+       2},
+      {"hypochlorous acid", {{8, 0, 0, 0}, {1, 0.96, 0, 0}, {17, -0.4, 1.6, 0}}, "CS", 2, 1},
+      {"inversion only",
+       {{9, 1, 0.2, 0.1},
+        {9, -1, -0.2, -0.1},
+        {17, 0.3, 1.2, 0.4},
+        {17, -0.3, -1.2, -0.4},
+        {35, 0.1, 0.5, 1.7},
+        {35, -0.1, -0.5, -1.7}},
+       "CI",
+       2,
+       1},
+      {"fluorochlorobromomethane",
+       {{6, 0, 0, 0},
+        {1, 0.63, 0.63, 0.63},
+        {9, -0.8, -0.8, 0.8},
+        {17, -1.0, 1.0, -1.0},
+        {35, 1.1, -1.1, -1.1}},
+       "C1",
+       1,
+       1},
+      {"fourfold improper axis", join({s4_orbit(6, 1.0, 0.3, 0.5), s4_orbit(1, 1.6, 1.1, 0.9)}),
+       "S4", 4, 2},
+      {"one atom", {{18, 1, 2, 3}}, "OH", 48, 1},
+  };
+}
+
+TEST(PointGroup, FromGeometry) {
+  for (const group_case& c : group_cases()) {
+    point_group g =
+        find_point_group(positions_of(c.atoms), numbers_of(c.atoms), masses_of(c.atoms), 0.01);
+    EXPECT_EQ(point_group_name(g), c.group) << c.molecule;
+    EXPECT_EQ(operation_count(g), c.operations) << c.molecule;
+    EXPECT_EQ(rotational_symmetry_number(g), c.symmetry_number) << c.molecule;
+  }
+}
+
+TEST(PointGroup, WithinTheTolerance) {
+  // Water with one hydrogen moved by 0.004 Angstrom is still C2V at 0.01 and
+  // is CS at 0.001; the same molecule rotated and shifted gives the same.
+  std::vector<atom> w = {{8, 0, 0, 0.1173}, {1, 0, 0.7572, -0.4692}, {1, 0, -0.7612, -0.4692}};
+  EXPECT_EQ(point_group_name(find_point_group(positions_of(w), numbers_of(w), masses_of(w), 0.01)),
+            "C2V");
+  EXPECT_EQ(point_group_name(find_point_group(positions_of(w), numbers_of(w), masses_of(w), 0.001)),
+            "CS");
+  double c = std::cos(0.7), s = std::sin(0.7);
+  std::vector<atom> moved;
+  for (const atom& a : w)
+    moved.push_back({a.z, c * a.x - s * a.y + 3, s * a.x + c * a.y - 1, a.z_ + 2});
+  EXPECT_EQ(point_group_name(
+                find_point_group(positions_of(moved), numbers_of(moved), masses_of(moved), 0.01)),
+            "C2V");
+  // A nearly linear molecule: linear within 0.01, bent within 0.001.
+  std::vector<atom> cucn = {
+      {29, 0, 0.778386, 0}, {6, 0.002939, -1.105753, 0}, {7, -0.002519, -2.276954, 0}};
+  EXPECT_EQ(point_group_name(
+                find_point_group(positions_of(cucn), numbers_of(cucn), masses_of(cucn), 0.01)),
+            "C*V");
+  EXPECT_EQ(point_group_name(
+                find_point_group(positions_of(cucn), numbers_of(cucn), masses_of(cucn), 0.001)),
+            "CS");
+  // Atoms of different elements are never equivalent.
+  std::vector<atom> hd = {{1, 0, 0, 0.37}, {9, 0, 0, -0.37}};
+  EXPECT_EQ(
+      point_group_name(find_point_group(positions_of(hd), numbers_of(hd), masses_of(hd), 0.01)),
+      "C*V");
+}
+
+TEST(PointGroup, AbelianSubgroups) {
+  struct row {
+    point_group group;
+    const char* subgroup;
+  } rows[] = {
+      {{point_group_kind::Cnv, 2}, "C2V"},   {{point_group_kind::Cnv, 3}, "CS"},
+      {{point_group_kind::Dnh, 6}, "D2H"},   {{point_group_kind::Dnh, 3}, "C2V"},
+      {{point_group_kind::Dnd, 2}, "C2V"},   {{point_group_kind::Dnd, 3}, "C2H"},
+      {{point_group_kind::Td, 3}, "D2"},     {{point_group_kind::Oh, 4}, "D2H"},
+      {{point_group_kind::Cinfv, 1}, "C2V"}, {{point_group_kind::Dinfh, 1}, "D2H"},
+      {{point_group_kind::atom, 1}, "D2H"},  {{point_group_kind::S2n, 4}, "C2"},
+      {{point_group_kind::S2n, 6}, "CI"},    {{point_group_kind::Cnh, 2}, "C2H"},
+      {{point_group_kind::C1, 1}, "C1"},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(point_group_name(largest_abelian_subgroup(r.group)), r.subgroup)
+        << point_group_name(r.group);
+}
+
+// ---- Rigid motions among the modes ----------------------------------------
+
+TEST(RigidMotions, TranslationsAndRotationsByShape) {
+  // Water at a geometry away from the origin; modes built here: a
+  // translation, a rotation about an axis through the centre of mass, a
+  // rotation about the origin (a rotation plus a translation), the
+  // symmetric stretch (centre of mass fixed), and a stretch with a little
+  // rotation mixed in.
+  std::vector<atom> w = {{8, 1, 2, 3.1173}, {1, 1, 2.7572, 2.5308}, {1, 1, 1.2428, 2.5308}};
+  std::vector<double> pos = positions_of(w), m = masses_of(w);
+  double M = m[0] + m[1] + m[2];
+  double com[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      com[k] += m[i] * pos[3 * i + k] / M;
+  std::vector<double> modes;
+  auto add = [&](std::vector<double> v) { modes.insert(modes.end(), v.begin(), v.end()); };
+  add({0.3, 0.1, 0, 0.3, 0.1, 0, 0.3, 0.1, 0});
+  auto rotation = [&](const double axis[3], const double origin[3]) {
+    std::vector<double> v(9);
+    for (int i = 0; i < 3; ++i) {
+      double d[3];
+      for (int k = 0; k < 3; ++k)
+        d[k] = pos[3 * i + k] - origin[k];
+      v[3 * i + 0] = axis[1] * d[2] - axis[2] * d[1];
+      v[3 * i + 1] = axis[2] * d[0] - axis[0] * d[2];
+      v[3 * i + 2] = axis[0] * d[1] - axis[1] * d[0];
+    }
+    return v;
+  };
+  const double x_axis[3] = {1, 0, 0}, zero[3] = {0, 0, 0};
+  add(rotation(x_axis, com));
+  add(rotation(x_axis, zero));
+  // The symmetric stretch: hydrogens out along their bonds, oxygen back so
+  // that the centre of mass stays.
+  std::vector<double> stretch(9, 0.0);
+  for (int i = 1; i < 3; ++i)
+    for (int k = 0; k < 3; ++k)
+      stretch[3 * i + k] = pos[3 * i + k] - pos[k];
+  for (int k = 0; k < 3; ++k)
+    stretch[k] = -(m[1] * stretch[3 + k] + m[2] * stretch[6 + k]) / m[0];
+  add(stretch);
+  std::vector<double> mixed = stretch, turn = rotation(x_axis, com);
+  for (int i = 0; i < 9; ++i)
+    mixed[i] += 0.1 * turn[i];
+  add(mixed);
+
+  std::vector<double> f = rigid_fractions(pos, m, modes);
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_NEAR(f[0], 1, 1e-12);
+  EXPECT_NEAR(f[1], 1, 1e-12);
+  EXPECT_NEAR(f[2], 1, 1e-12);
+  EXPECT_NEAR(f[3], 0, 1e-12);
+  // The mixed mode: the rotation's share of its mass-weighted length.
+  auto mass_norm = [&](const std::vector<double>& v) {
+    double s = 0;
+    for (int i = 0; i < 9; ++i)
+      s += m[i / 3] * v[i] * v[i];
+    return s;
+  };
+  EXPECT_NEAR(f[4], 0.01 * mass_norm(turn) / mass_norm(mixed), 1e-12);
+  std::vector<bool> rigid = rigid_modes(pos, m, modes);
+  EXPECT_EQ(rigid, (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST(RigidMotions, LinearMoleculeHasFiveAndAtMostThatManyAreTaken) {
+  // Carbon dioxide along z: the rotation about z moves nothing; six modes
+  // that all look rigid (translations along x, y, z, rotations about x and
+  // y, and a second translation along x): only five are taken.
+  std::vector<atom> co2 = {{6, 0, 0, 0}, {8, 0, 0, 1.16}, {8, 0, 0, -1.16}};
+  std::vector<double> pos = positions_of(co2), m = masses_of(co2);
+  std::vector<double> modes = {
+      1, 0, 0, 1, 0,     0, 1, 0,    0, 0, 1, 0, 0,    1, 0, 0,     1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1,
+      0, 0, 0, 0, -1.16, 0, 0, 1.16, 0, 0, 0, 0, 1.16, 0, 0, -1.16, 0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0,
+  };
+  std::vector<bool> rigid = rigid_modes(pos, m, modes);
+  int taken = 0;
+  for (bool r : rigid)
+    taken += r;
+  EXPECT_EQ(taken, 5);
+  std::vector<double> f = rigid_fractions(pos, m, modes);
+  for (double x : f)
+    EXPECT_NEAR(x, 1, 1e-12);
+}
+
+// ---- Thermochemistry against the partition function -----------------------
+
+// The partition functions, written out here with the constants typed again:
+// ln q of one molecule at temperature T (K), the translational one in a
+// volume v (m^3). E = R T^2 d ln q / dT at constant volume, Cv = dE/dT and
+// S = R ln q + E / T (for the translation R (ln(q/N) + 1) + E / T at the
+// molar volume) are taken by numerical differentiation.
+namespace reference {
+
+const double h = 6.62607015e-34, kB = 1.380649e-23, NA = 6.02214076e23;
+const double c_cm = 2.99792458e10, u = 1.66053906660e-27, atm = 101325.0;
+const double hartree_J = 4.3597447222071e-18, cal = 4.184, R = kB * NA;
+
+struct molecule {
+  double mass; // u
+  bool linear, one_atom;
+  double moments[3]; // u Angstrom^2
+  int sigma;
+  int multiplicity;
+  std::vector<double> frequencies; // real ones, cm^-1
+};
+
+double theta_rot(double moment) {
+  double I = moment * u * 1e-20;
+  return h * h / (8 * pi * pi * I * kB);
+}
+
+double ln_q_trans(const molecule& m, double T, double v) {
+  return 1.5 * std::log(2 * pi * m.mass * u * kB * T / (h * h)) + std::log(v);
+}
+double ln_q_rot(const molecule& m, double T) {
+  if (m.one_atom)
+    return 0;
+  if (m.linear)
+    return std::log(T / (m.sigma * theta_rot(m.moments[2])));
+  double prod = theta_rot(m.moments[0]) * theta_rot(m.moments[1]) * theta_rot(m.moments[2]);
+  return std::log(std::sqrt(pi) / m.sigma * std::sqrt(T * T * T / prod));
+}
+double ln_q_vib(const molecule& m, double T) {
+  double s = 0;
+  for (double nu : m.frequencies) {
+    double x = h * c_cm * nu / (kB * T);
+    s += -x / 2 - std::log(1 - std::exp(-x));
+  }
+  return s;
+}
+double ln_q_elec(const molecule& m, double) { return std::log(double(m.multiplicity)); }
+
+struct part {
+  double E, Cv, S;
+};
+
+template <class F> part from_ln_q(F ln_q, double T) {
+  auto energy = [&](double t) {
+    double dt = 1e-4 * t;
+    return R * t * t * (ln_q(t + dt) - ln_q(t - dt)) / (2 * dt);
+  };
+  double E = energy(T);
+  double dT = 1e-3 * T;
+  double Cv = (energy(T + dT) - energy(T - dT)) / (2 * dT);
+  double S = R * ln_q(T) + E / T;
+  return {E, Cv, S};
+}
+
+struct result {
+  part trans, rot, vib, elec;
+  double zpe, E, H, G; // J/mol
+};
+
+result thermo(const molecule& m, double T, double p_atm) {
+  double v = kB * T / (p_atm * atm); // the volume of one molecule
+  result r;
+  r.trans = from_ln_q([&](double t) { return ln_q_trans(m, t, v); }, T);
+  r.trans.S += R; // ln(q/N) + 1 with q taken in the volume of one molecule
+  r.rot = from_ln_q([&](double t) { return ln_q_rot(m, t); }, T);
+  r.vib = from_ln_q([&](double t) { return ln_q_vib(m, t); }, T);
+  r.elec = from_ln_q([&](double t) { return ln_q_elec(m, t); }, T);
+  r.zpe = 0;
+  for (double nu : m.frequencies)
+    r.zpe += NA * h * c_cm * nu / 2;
+  r.E = r.trans.E + r.rot.E + r.vib.E + r.elec.E;
+  r.H = r.E + R * T;
+  r.G = r.H - T * (r.trans.S + r.rot.S + r.vib.S + r.elec.S);
+  return r;
+}
+
+} // namespace reference
+
+struct thermo_case {
+  const char* molecule;
+  std::vector<atom> atoms;
+  std::vector<double> frequencies; // as a file gives them; imaginary ones negative
+  int32_t multiplicity;
+  reference::molecule expected; // moments in closed form, the symmetry number by hand
+  rotor_kind rotor;
+};
+
+std::vector<thermo_case> thermo_cases() {
+  const double mH = 1.00782503224, mC = 12.0, mO = 15.99491461957, mN = 14.00307400443;
+  std::vector<thermo_case> out;
+  {
+    double r = 0.9572, half = 104.52 / 2 * pi / 180, s = r * std::sin(half), c = r * std::cos(half);
+    double M = mO + 2 * mH, zc = -2 * mH * c / M;
+    double Iz = 2 * mH * s * s, Iy = mO * zc * zc + 2 * mH * (c + zc) * (c + zc);
+    out.push_back({"water",
+                   {{8, 0, 0, 0}, {1, 0, s, -c}, {1, 0, -s, -c}},
+                   {1648.5, 3832.2, 3942.5},
+                   1,
+                   {M,
+                    false,
+                    false,
+                    {std::min(Iz, Iy), std::max(Iz, Iy), Iy + Iz},
+                    2,
+                    1,
+                    {1648.5, 3832.2, 3942.5}},
+                   rotor_kind::asymmetric_top});
+  }
+  {
+    double r = 1.1600, I = 2 * mO * r * r;
+    std::vector<double> nu = {667.4, 667.4, 1388.2, 2349.1};
+    out.push_back({"carbon dioxide",
+                   {{6, 0, 0, 0}, {8, 0, 0, r}, {8, 0, 0, -r}},
+                   nu,
+                   1,
+                   {mC + 2 * mO, true, false, {0, I, I}, 2, 1, nu},
+                   rotor_kind::linear});
+  }
+  {
+    double r = 1.087, a = r / std::sqrt(3.0), I = 8.0 / 3 * mH * r * r;
+    std::vector<double> nu = {1306, 1306, 1306, 1534, 1534, 2917, 3019, 3019, 3019};
+    out.push_back({"methane",
+                   {{6, 0, 0, 0}, {1, a, a, a}, {1, -a, -a, a}, {1, -a, a, -a}, {1, a, -a, -a}},
+                   nu,
+                   1,
+                   {mC + 4 * mH, false, false, {I, I, I}, 12, 1, nu},
+                   rotor_kind::spherical_top});
+  }
+  {
+    // C at the origin, O along +z, the hydrogens at 121.8 degrees from the C=O bond.
+    double rco = 1.205, rch = 1.101, ang = (180 - 121.8) * pi / 180;
+    double ya = rch * std::sin(ang), zb = rch * std::cos(ang);
+    double M = mC + mO + 2 * mH, zc = (mO * rco - 2 * mH * zb) / M;
+    double Iz = 2 * mH * ya * ya;
+    double Iy = mC * zc * zc + mO * (rco - zc) * (rco - zc) + 2 * mH * (zb + zc) * (zb + zc);
+    std::vector<double> nu = {1167, 1249, 1500, 1746, 2783, 2843};
+    double lo = std::min(Iz, Iy), hi = std::max(Iz, Iy);
+    out.push_back({"formaldehyde",
+                   {{6, 0, 0, 0}, {8, 0, 0, rco}, {1, 0, ya, -zb}, {1, 0, -ya, -zb}},
+                   nu,
+                   1,
+                   {M, false, false, {lo, hi, Iz + Iy}, 2, 1, nu},
+                   rotor_kind::asymmetric_top});
+  }
+  {
+    // Planar ammonia, the top of the inversion barrier: one imaginary mode,
+    // left out; a triplet here, for the electronic part.
+    double r = 0.995;
+    std::vector<double> nu = {-880.3, 1602.4, 1602.4, 3350.1, 3550.7, 3550.7};
+    std::vector<double> real(nu.begin() + 1, nu.end());
+    out.push_back({"planar ammonia",
+                   join({{{7, 0, 0, 0}}, ring(1, 3, r, 0)}),
+                   nu,
+                   3,
+                   {mN + 3 * mH,
+                    false,
+                    false,
+                    {1.5 * mH * r * r, 1.5 * mH * r * r, 3 * mH * r * r},
+                    6,
+                    3,
+                    real},
+                   rotor_kind::oblate_top});
+  }
+  return out;
+}
+
+TEST(GasThermochemistry, AgainstThePartitionFunction) {
+  struct condition {
+    double temperature, pressure;
+  } conditions[] = {{298.15, 1.0}, {523.4, 0.2}};
+  const double per_hartree = reference::hartree_J * reference::NA; // J/mol
+  for (const thermo_case& c : thermo_cases())
+    for (const condition& at : conditions) {
+      SCOPED_TRACE(std::string(c.molecule) + " at " + std::to_string(at.temperature) + " K");
+      thermochemistry_request request;
+      request.temperature = at.temperature;
+      request.pressure = at.pressure;
+      request.multiplicity = c.multiplicity;
+      gas_thermochemistry g = gas_thermochemistry_of(positions_of(c.atoms), numbers_of(c.atoms),
+                                                     c.frequencies, {}, request);
+      ASSERT_FALSE(g.degenerate);
+      EXPECT_EQ(g.symmetry_number, c.expected.sigma);
+      EXPECT_EQ(g.rotor, c.rotor);
+      EXPECT_NEAR(g.molecular_mass, c.expected.mass, 1e-9);
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(g.inertia.moments[k], c.expected.moments[k], 1e-9);
+      EXPECT_EQ(g.vibrations, c.expected.frequencies);
+      EXPECT_EQ(g.imaginary_count, c.frequencies.size() - c.expected.frequencies.size());
+
+      reference::result want = reference::thermo(c.expected, at.temperature, at.pressure);
+      const thermochemistry& got = g.result;
+      EXPECT_NEAR(got.zero_point_energy / per_hartree, want.zpe / per_hartree, 1e-6);
+      EXPECT_NEAR(got.thermal_energy / per_hartree, want.E / per_hartree, 1e-6);
+      EXPECT_NEAR(got.enthalpy / per_hartree, want.H / per_hartree, 1e-6);
+      EXPECT_NEAR(got.gibbs_energy / per_hartree, want.G / per_hartree, 1e-6);
+      const double per_cal = reference::cal;
+      struct pair {
+        const char* what;
+        thermal_part got;
+        reference::part want;
+      } parts[] = {{"translational", got.translational, want.trans},
+                   {"rotational", got.rotational, want.rot},
+                   {"vibrational", got.vibrational, want.vib},
+                   {"electronic", got.electronic, want.elec}};
+      for (const pair& p : parts) {
+        EXPECT_NEAR(p.got.entropy / per_cal, p.want.S / per_cal, 1e-3) << p.what;
+        EXPECT_NEAR(p.got.heat_capacity / per_cal, p.want.Cv / per_cal, 1e-3) << p.what;
+        EXPECT_NEAR(p.got.energy / per_hartree, p.want.E / per_hartree, 1e-6) << p.what;
+      }
+      EXPECT_NEAR(got.total.entropy,
+                  got.translational.entropy + got.rotational.entropy + got.vibrational.entropy +
+                      got.electronic.entropy,
+                  1e-9);
+    }
+}
+
+TEST(GasThermochemistry, SolidsCountTheVibrationsAlone) {
+  std::vector<atom> atoms = {{11, 0, 0, 0}, {17, 2.8, 0, 0}};
+  thermochemistry_request request;
+  request.solid = true;
+  gas_thermochemistry g =
+      gas_thermochemistry_of(positions_of(atoms), numbers_of(atoms), {180, 260}, {}, request);
+  const thermochemistry& t = g.result;
+  EXPECT_EQ(t.translational.entropy, 0);
+  EXPECT_EQ(t.rotational.entropy, 0);
+  EXPECT_EQ(t.electronic.entropy, 0);
+  reference::molecule m{0, false, true, {0, 0, 0}, 1, 1, {180, 260}};
+  reference::result want = reference::thermo(m, 298.15, 1);
+  EXPECT_NEAR(t.vibrational.entropy / 4.184, want.vib.S / 4.184, 1e-3);
+  EXPECT_NEAR(t.enthalpy, t.thermal_energy, 1e-9); // no p V term in a solid
+  EXPECT_NEAR(t.gibbs_energy, t.thermal_energy - 298.15 * want.vib.S, 1e-2);
+}
+
+TEST(GasThermochemistry, DegenerateGeometriesAreReported) {
+  thermochemistry_request request;
+  std::vector<atom> stacked = {{1, 1, 1, 1}, {1, 1, 1, 1}, {8, 1, 1, 1.001}};
+  EXPECT_TRUE(
+      gas_thermochemistry_of(positions_of(stacked), numbers_of(stacked), {1000}, {}, request)
+          .degenerate);
+  EXPECT_TRUE(gas_thermochemistry_of({}, {}, {}, {}, request).degenerate);
+  std::vector<atom> dummy = {{0, 0, 0, 0}};
+  EXPECT_TRUE(
+      gas_thermochemistry_of(positions_of(dummy), numbers_of(dummy), {}, {}, request).degenerate);
+  std::vector<atom> one = {{18, 0, 0, 0}};
+  gas_thermochemistry argon =
+      gas_thermochemistry_of(positions_of(one), numbers_of(one), {}, {}, request);
+  EXPECT_FALSE(argon.degenerate);
+  EXPECT_EQ(argon.rotor, rotor_kind::atom);
+  EXPECT_EQ(argon.result.rotational.entropy, 0);
+}
+
+TEST(GasThermochemistry, ModesSortedOut) {
+  // Water with all nine modes, as OpenMolcas lists them: three translations,
+  // three rotations (one of them at -900 cm^-1, as at a geometry that is not
+  // a stationary point), and the three vibrations; a zero frequency and an
+  // imaginary vibration besides.
+  std::vector<atom> w = {{8, 0, 0, 0.1173}, {1, 0, 0.7572, -0.4692}, {1, 0, -0.7572, -0.4692}};
+  std::vector<double> pos = positions_of(w), m = masses_of(w);
+  double M = m[0] + m[1] + m[2], zc = (m[0] * 0.1173 - 2 * m[1] * 0.4692) / M;
+  std::vector<double> modes, freqs;
+  auto add = [&](double nu, std::vector<double> v) {
+    freqs.push_back(nu);
+    modes.insert(modes.end(), v.begin(), v.end());
+  };
+  std::vector<double> turn(9, 0.0); // about x through the centre of mass
+  for (int i = 0; i < 3; ++i) {
+    turn[3 * i + 1] = -(pos[3 * i + 2] - zc);
+    turn[3 * i + 2] = pos[3 * i + 1];
+  }
+  add(-900, turn);
+  for (int k = 0; k < 3; ++k) {
+    std::vector<double> t(9, 0.0);
+    t[k] = t[3 + k] = t[6 + k] = 1;
+    add(k == 1 ? 0.0 : 3.5 * (k + 1), t);
+  }
+  add(1648.5, {0, 0, -0.07, 0, 0.43, 0.56, 0, -0.43, 0.56});  // bend (centre of mass fixed)
+  add(-120.0, {0, 0.07, 0, 0, -0.56, 0.43, 0, -0.56, -0.43}); // an imaginary vibration
+  thermochemistry_request request;
+  gas_thermochemistry g = gas_thermochemistry_of(pos, numbers_of(w), freqs, modes, request);
+  ASSERT_EQ(g.uses.size(), 6u);
+  EXPECT_EQ(g.uses[0], mode_use::rigid_motion);
+  EXPECT_EQ(g.uses[1], mode_use::rigid_motion);
+  EXPECT_EQ(g.uses[2], mode_use::rigid_motion); // its zero frequency does not matter
+  EXPECT_EQ(g.uses[3], mode_use::rigid_motion);
+  EXPECT_EQ(g.uses[4], mode_use::vibration);
+  EXPECT_EQ(g.uses[5], mode_use::imaginary);
+  EXPECT_EQ(g.vibrations, std::vector<double>{1648.5});
+  EXPECT_EQ(g.rigid_motion_count, 4);
+  EXPECT_EQ(g.imaginary_count, 1);
+  // Without the vectors, only the signs and zeros are known.
+  gas_thermochemistry bare = gas_thermochemistry_of(pos, numbers_of(w), freqs, {}, request);
+  EXPECT_EQ(bare.imaginary_count, 2);
+  EXPECT_EQ(bare.zero_frequency_count, 1);
+  EXPECT_EQ(bare.vibrations, (std::vector<double>{3.5, 10.5, 1648.5}));
+}
+
+TEST(GasThermochemistry, FixedAtoms) {
+  // Three atoms, the last not moved by any of two modes.
+  std::vector<double> modes = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(fixed_atom_count(modes, 3), 1);
+  EXPECT_EQ(fixed_atom_count({}, 3), 0);
+}
+
+TEST(GasThermochemistry, SymmetryNumberGivenWins) {
+  std::vector<atom> w = {{8, 0, 0, 0.1173}, {1, 0, 0.7572, -0.4692}, {1, 0, -0.7572, -0.4692}};
+  thermochemistry_request request;
+  request.symmetry_number = 1;
+  gas_thermochemistry one =
+      gas_thermochemistry_of(positions_of(w), numbers_of(w), {1648.5}, {}, request);
+  request.symmetry_number = 0;
+  gas_thermochemistry two =
+      gas_thermochemistry_of(positions_of(w), numbers_of(w), {1648.5}, {}, request);
+  EXPECT_EQ(one.symmetry_number, 1);
+  EXPECT_EQ(two.symmetry_number, 2);
+  EXPECT_NEAR(one.result.rotational.entropy - two.result.rotational.entropy,
+              reference::R * std::log(2.0), 1e-9);
+}
+
+} // namespace

@@ -801,4 +801,296 @@ TEST(GasThermochemistry, SymmetryNumberGivenWins) {
               reference::R * std::log(2.0), 1e-9);
 }
 
+// ---- Thermochemistry against Gaussian's own ------------------------------
+
+// Molecules as real Gaussian 09 and 16 frequency jobs printed them (the
+// readers' test data): the standard orientation, the frequencies, and the
+// thermochemistry summary. Gaussian rounds to the digits shown, and its
+// constants are older than CODATA 2018 by parts in 10^7 and 10^8.
+struct gaussian_case {
+  const char* job;
+  std::vector<atom> atoms;
+  std::vector<double> frequencies;
+  int32_t multiplicity;
+  double temperature, pressure;
+  int32_t symmetry_number_given; // 0: found from the geometry
+  double tolerance;
+  const char* group; // ours at that tolerance
+  int32_t symmetry_number;
+  double molecular_mass;
+  double zero_point_kcal;
+  double corrections[4];             // zero-point, E, H, G: Hartree
+  double totals[3];                  // E (kcal/mol), Cv, S (cal/(mol K))
+  double entropies[4];               // electronic, translational, rotational, vibrational
+  double rotational_temperatures[3]; // as printed: the largest first; one for a linear molecule
+  double rotational_constants[3];
+};
+
+std::vector<gaussian_case> gaussian_cases() {
+  return {
+      {"water, B3LYP (Gaussian 09 D.01)",
+       {{8, 0.0, 0.0, 0.120823}, {1, 0.0, 0.761688, -0.483292}, {1, 0.0, -0.761688, -0.483292}},
+       {1694.8284, 3644.5363, 3778.6962},
+       1,
+       298.15,
+       1.0,
+       0,
+       0.01,
+       "C2V",
+       2,
+       18.01056,
+       13.03492,
+       {0.020772, 0.023607, 0.024551, 0.003093},
+       {14.814, 5.999, 45.162},
+       {0.000, 34.608, 10.549, 0.005},
+       {37.12617, 20.74054, 13.30673},
+       {773.58478, 432.16330, 277.26766}},
+      {"methane (Gaussian 16 B.01)",
+       {{6, 0.0, 0.0, 0.0},
+        {1, 0.631339, 0.631339, 0.631339},
+        {1, -0.631339, -0.631339, 0.631339},
+        {1, -0.631339, 0.631339, -0.631339},
+        {1, 0.631339, -0.631339, -0.631339}},
+       {1373.5436, 1373.5436, 1373.5436, 1593.3084, 1593.3084, 3051.3248, 3160.9657, 3160.9657,
+        3160.9657},
+       1,
+       298.15,
+       1.0,
+       0,
+       0.01,
+       "TD",
+       12,
+       16.03130,
+       28.36480,
+       {0.045202, 0.048066, 0.049010, 0.027878},
+       {30.162, 6.417, 44.476},
+       {0.000, 34.261, 10.139, 0.076},
+       {7.54726, 7.54726, 7.54726},
+       {157.25935, 157.25935, 157.25935}},
+      {"hydrogen cyanide, singlet (Gaussian 09 D.01)",
+       {{6, 0.0, 0.0, -0.506397}, {7, 0.0, 0.0, 0.66016}, {1, 0.0, 0.0, -1.582739}},
+       {738.9845, 738.9845, 2134.877, 3400.5651},
+       1,
+       298.15,
+       1.0,
+       0,
+       0.01,
+       "C*V",
+       1,
+       27.01090,
+       10.02617,
+       {0.015978, 0.018534, 0.019479, -0.003418},
+       {11.631, 6.488, 48.189},
+       {0.000, 35.816, 11.846, 0.527},
+       {2.08853, 0, 0},
+       {43.518053, 0, 0}},
+      {"hydrogen cyanide, triplet, one imaginary mode (Gaussian 09 D.01)",
+       {{6, 0.0, 0.0, -0.587021}, {7, 0.0, 0.0, 0.740828}, {1, 0.0, 0.0, -1.663671}},
+       {-1327.0114, 658.0951, 1495.8968, 3362.4566},
+       3,
+       298.15,
+       1.0,
+       0,
+       0.01,
+       "C*V",
+       1,
+       27.01090,
+       7.88616,
+       {0.012567, 0.015064, 0.016008, -0.008062},
+       {9.453, 5.956, 50.660},
+       {2.183, 35.816, 12.288, 0.372},
+       {1.67171, 0, 0},
+       {34.832857, 0, 0}},
+      {"allene (Gaussian 09 D.01)",
+       {{6, 0.0, 0.0, 1.314179},
+        {1, 0.0, 0.933149, 1.886367},
+        {1, 0.0, -0.933149, 1.886367},
+        {6, 0.0, 0.0, 0.0},
+        {6, 0.0, 0.0, -1.314179},
+        {1, -0.933149, 0.0, -1.886367},
+        {1, 0.933149, 0.0, -1.886367}},
+       {367.0845, 367.0845, 825.708, 825.708, 867.7508, 1006.9126, 1006.9126, 1091.0853, 1417.8645,
+        1471.1467, 2017.6145, 3061.9725, 3065.8859, 3136.1497, 3136.1497},
+       1,
+       298.15,
+       1.0,
+       0,
+       0.01,
+       "D2D",
+       4,
+       40.03130,
+       33.83086,
+       {0.053913, 0.057745, 0.058689, 0.031071},
+       {36.236, 12.027, 58.128},
+       {0.000, 36.989, 18.143, 2.995},
+       {6.90944, 0.42145, 0.42145},
+       {143.96949, 8.78162, 8.78162}},
+      {"aluminium atom, doublet, 298.15 K (Gaussian 09 D.01)",
+       {{13, 0.0, 0.0, 0.0}},
+       {},
+       2,
+       298.15,
+       1.0,
+       0,
+       0.01,
+       "OH",
+       1,
+       26.98154,
+       0,
+       {0.000000, 0.001416, 0.002360, -0.015310},
+       {0.889, 2.981, 37.191},
+       {1.377, 35.813, 0.000, 0.000},
+       {0, 0, 0},
+       {0, 0, 0}},
+      {"aluminium atom, doublet, 400 K (Gaussian 09 D.01)",
+       {{13, 0.0, 0.0, 0.0}},
+       {},
+       2,
+       400.0,
+       1.0,
+       0,
+       0.01,
+       "OH",
+       1,
+       26.98154,
+       0,
+       {0.000000, 0.001900, 0.003167, -0.021471},
+       {1.192, 2.981, 38.651},
+       {1.377, 37.273, 0.000, 0.000},
+       {0, 0, 0},
+       {0, 0, 0}},
+      {"copper cyanide, nearly linear (Gaussian 09 D.01), at Gaussian's tight tolerance",
+       {{29, 0.0, 0.778386, 0.0}, {6, 0.002939, -1.105753, 0.0}, {7, -0.002519, -2.276954, 0.0}},
+       {262.1911, 394.1067, 2238.1007},
+       1,
+       298.15,
+       1.0,
+       0,
+       0.001,
+       "CS",
+       1,
+       88.93267,
+       4.13775,
+       {0.006594, 0.010211, 0.011156, -0.014797},
+       {6.408, 9.191, 54.622},
+       {0.000, 39.368, 12.622, 2.632},
+       // Its smallest moment, 0.00064 u bohr^2, rests on the last digit of
+       // the coordinates: not compared.
+       {0, 0.19367, 0.19367},
+       {0, 4.03546, 4.03545}},
+      {"benzene, run without symmetry: symmetry number 1 given (Gaussian 16 A.03)",
+       {{6, -0.347635, -1.344283, 1e-06},
+        {6, 0.990447, -0.973144, 6e-06},
+        {6, 1.338042, 0.371078, 2e-06},
+        {6, 0.347571, 1.344299, 1e-06},
+        {6, -0.990401, 0.97319, 0.0},
+        {6, -1.338024, -0.371141, -4e-06},
+        {1, -0.618403, -2.391648, -5e-06},
+        {1, 1.762015, -1.731416, -1.3e-05},
+        {1, 2.380461, 0.660308, -1.9e-05},
+        {1, 0.618479, 2.391628, -7e-06},
+        {1, -1.762068, 1.731362, 5e-06},
+        {1, -2.380482, -0.660234, 2e-06}},
+       {413.5004,  413.9281,  620.1868,  620.8187,  695.9032,  733.5717,  881.2289,  884.2077,
+        1012.0113, 1013.8222, 1021.5723, 1032.8428, 1044.2328, 1073.522,  1073.9346, 1167.0031,
+        1200.9637, 1202.7464, 1325.6671, 1383.3909, 1526.2759, 1527.0806, 1668.9296, 1669.7453,
+        3198.1403, 3207.6502, 3208.0524, 3222.7012, 3223.144,  3232.5073},
+       1,
+       298.15,
+       1.0,
+       1,
+       0.01,
+       "D6H",
+       1,
+       78.04695,
+       63.61492,
+       {0.101377, 0.105736, 0.106680, 0.073938},
+       {66.350, 16.934, 68.912},
+       {0.000, 38.979, 25.627, 4.305},
+       {0.27607, 0.27605, 0.13803},
+       {5.75236, 5.75200, 2.87609}},
+      {"divinylbenzene, B3LYP (Gaussian 16 A.03)",
+       {{6, 0.269445, 1.410118, 0.0},    {6, -1.064785, 0.920662, -0.0},
+        {6, -1.325389, -0.457058, -0.0}, {6, -0.269445, -1.410118, 0.0},
+        {6, 1.064785, -0.920662, 0.0},   {1, -1.90447, 1.627522, -0.0},
+        {1, -2.364759, -0.813041, -0.0}, {1, 1.90447, -1.627522, 0.0},
+        {6, -0.603688, -2.86996, -0.0},  {6, 0.269445, -3.89207, -0.0},
+        {1, 1.355175, -3.742314, -0.0},  {1, -1.681859, -3.090152, -0.0},
+        {1, -0.074247, -4.933029, -0.0}, {6, 0.603688, 2.86996, -0.0},
+        {1, 1.681859, 3.090152, -0.0},   {6, -0.269445, 3.89207, -0.0},
+        {1, -1.355175, 3.742314, -0.0},  {1, 0.074247, 4.933029, -0.0},
+        {6, 1.325389, 0.457058, -0.0},   {1, 2.364759, 0.813041, -0.0}},
+       {53.1981,   84.7415,   149.4005,  179.3403,  263.3734,  298.4125,  407.576,   424.1455,
+        467.7542,  486.7028,  578.5256,  656.3315,  673.6048,  706.3769,  735.1513,  810.2004,
+        862.7014,  895.2722,  897.2895,  980.397,   980.505,   1019.6139, 1038.1332, 1073.4696,
+        1101.5128, 1106.0043, 1106.1583, 1109.9487, 1204.94,   1262.9307, 1284.8921, 1296.1971,
+        1351.4086, 1398.7635, 1420.6926, 1426.7905, 1515.0584, 1565.6748, 1575.3215, 1641.3151,
+        1691.3872, 1740.0942, 1814.4584, 1815.3382, 3396.4292, 3397.1474, 3437.7395, 3437.7857,
+        3447.2135, 3450.7344, 3467.089,  3470.0274, 3548.3199, 3548.332},
+       1,
+       298.15,
+       1.0,
+       0,
+       0.01,
+       "C2H",
+       2,
+       130.07825,
+       111.15195,
+       {0.177132, 0.186016, 0.186960, 0.143352},
+       {116.727, 33.556, 91.781},
+       {0.000, 40.502, 28.143, 23.136},
+       {0.22204, 0.03287, 0.02863},
+       {4.62664, 0.68491, 0.59659}},
+  };
+}
+
+TEST(GasThermochemistry, AgainstGaussianLogs) {
+  for (const gaussian_case& c : gaussian_cases()) {
+    SCOPED_TRACE(c.job);
+    thermochemistry_request request;
+    request.temperature = c.temperature;
+    request.pressure = c.pressure;
+    request.multiplicity = c.multiplicity;
+    request.symmetry_number = c.symmetry_number_given;
+    request.tolerance = c.tolerance;
+    gas_thermochemistry g = gas_thermochemistry_of(positions_of(c.atoms), numbers_of(c.atoms),
+                                                   c.frequencies, {}, request);
+    ASSERT_FALSE(g.degenerate);
+    EXPECT_EQ(point_group_name(g.group), c.group);
+    EXPECT_EQ(g.symmetry_number, c.symmetry_number);
+    EXPECT_NEAR(g.molecular_mass, c.molecular_mass, 5e-6);
+    const thermochemistry& t = g.result;
+    EXPECT_NEAR(kcal_per_mol(t.zero_point_energy), c.zero_point_kcal, 6e-6);
+    const double got[4] = {t.zero_point_energy, t.thermal_energy, t.enthalpy, t.gibbs_energy};
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(hartree_per_particle(got[k]), c.corrections[k], 6e-7) << k;
+    EXPECT_NEAR(kcal_per_mol(t.total.energy), c.totals[0], 6e-4);
+    EXPECT_NEAR(cal_per_mol_kelvin(t.total.heat_capacity), c.totals[1], 6e-4);
+    EXPECT_NEAR(cal_per_mol_kelvin(t.total.entropy), c.totals[2], 6e-4);
+    const double parts[4] = {t.electronic.entropy, t.translational.entropy, t.rotational.entropy,
+                             t.vibrational.entropy};
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(cal_per_mol_kelvin(parts[k]), c.entropies[k], 6e-4) << k;
+    // Gaussian prints the temperatures of the moments from the smallest
+    // moment on, one for a linear molecule (of its two equal moments). The
+    // moments rest on coordinates printed to six decimals: agreement to a
+    // few parts in 10^5, or to the last digit printed. A value of 0 is not
+    // checked.
+    auto near = [](double got, double want) {
+      if (want != 0) {
+        EXPECT_NEAR(got, want, std::max(2e-5 * want, 6e-6)); // 5 decimals printed
+      }
+    };
+    if (g.rotor == rotor_kind::linear) {
+      near(g.rotational_temperatures[1], c.rotational_temperatures[0]);
+      near(g.rotational_constants[1], c.rotational_constants[0]);
+    } else if (g.rotor != rotor_kind::atom) {
+      for (int k = 0; k < 3; ++k) {
+        near(g.rotational_temperatures[k], c.rotational_temperatures[k]);
+        near(g.rotational_constants[k], c.rotational_constants[k]);
+      }
+    }
+  }
+}
+
 } // namespace

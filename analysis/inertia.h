@@ -2,6 +2,8 @@
 // and the kind of rigid rotor they make.
 #pragma once
 
+#include "model/thermochemistry.h"
+
 #include <vector>
 
 // A symmetric 3x3 matrix diagonalised: values ascending, vectors[k] the unit
@@ -26,8 +28,6 @@ struct principal_inertia {
 
 principal_inertia inertia_of(const std::vector<double>& positions,
                              const std::vector<double>& masses);
-
-enum class rotor_kind { atom, linear, spherical_top, prolate_top, oblate_top, asymmetric_top };
 
 // The kind of rotor from the moments: a moment counts as zero, and two as
 // equal, within relative_tolerance of the largest moment. No atoms, or all

@@ -18,6 +18,7 @@ struct cmdline {
   std::string output;             // -o PATH: the output path as given ("-": standard output);
                                   // empty: beside each input
   bool charge_mult = false;       // --charge or --multiplicity was given
+  bool thermo_values = false;     // --temperature, --pressure, --symmetry-number or --energy
 };
 
 // One option: its forms, how it takes a value, the check of that value and

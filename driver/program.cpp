@@ -19,6 +19,7 @@ struct outcome {
   std::string log_path;              // where it was written
   run_error failure;                 // why it was not
   std::vector<std::string> warnings; // of a file written
+  std::vector<std::string> notes;    // likewise: what the output computed and assumed
   bool typed = false;                // the path was typed at the prompt
 };
 
@@ -54,6 +55,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     res.written = true;
     res.log_path = out.name;
     res.warnings = run_warnings(cl, path, m, out);
+    for (const std::string& n : m.notes)
+      res.notes.push_back(cat("quorel: note: ", path, ": ", n));
   } catch (const run_error& e) {
     res.failure = e;
   } catch (const std::bad_alloc&) {
@@ -80,6 +83,7 @@ void report_outcome(sink& con, const outcome& res) {
     write_report(res.failure);
   }
   write_warnings(res.warnings);
+  write_warnings(res.notes); // on standard error too; they change no status
 }
 
 } // namespace

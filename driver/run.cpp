@@ -1,9 +1,11 @@
 #include "driver/run.h"
 
 #include "driver/paths.h"
+#include "driver/thermochemistry_steps.h"
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/orientation.h"
 #include "gaussian_log/thermo.h"
+#include "gaussian_log/thermochemistry.h"
 #include "common/decimal.h"
 #include "common/fail.h"
 #include "molden/geometry.h"
@@ -132,9 +134,20 @@ void open_input(molden_file& f, const std::string& path) {
 void write_opening_lines(channel& out, const options& opt) {
   if (opt.compat) {
     write_free(out, "Entering Gaussian System");
-    write_fields(out, "A",
-                 {" Imitation of a frequency job of Gaussian, Inc. software, written by "
-                  "Quorel " QUOREL_VERSION " from a Molden file"});
+    const char* provenance = " Imitation of a frequency job of Gaussian, Inc. software, written "
+                             "by Quorel " QUOREL_VERSION " from a Molden file";
+    if (!opt.thermo) {
+      write_fields(out, "A", {provenance});
+    } else {
+      // The thermochemistry is Quorel's own, and the version line is there
+      // for the readers that look for one.
+      write_fields(out, "A, A",
+                   {provenance, opt.has_energy ? "; thermochemistry computed by Quorel"
+                                               : "; thermochemistry computed by Quorel; no "
+                                                 "electronic energy given, the sums hold the "
+                                                 "corrections alone"});
+      write_program_version(out);
+    }
   }
   write_free(out, "0 basis functions");
   write_free(out, "0 alpha electrons");
@@ -153,6 +166,14 @@ void convert(molden_file& f, model& m, sink& con, sink& out) {
 
 void convert_geometry(molden_file& f, model& m, sink& out) {
   read_geometry_counts(f, m);
+  channel point_group; // with --thermo, for the compatible layout
+  if (m.opt.thermo) {
+    read_positions(f, m);
+    if (m.opt.compat) {
+      write_isotopes_of(out.ch, m);
+      point_group = point_group_lines(m);
+    }
+  }
   begin_atoms(f, m);
   write_orientation_heading(out.ch, m.opt);
   channel rows; // the atom rows again, for the compatible layout
@@ -164,7 +185,7 @@ void convert_geometry(molden_file& f, model& m, sink& out) {
     write_atom_row(out.ch, copy, m, k, atomic_number, x, y, z);
     drain(out);
   }
-  write_orientation_closing(out.ch, m, rows);
+  write_orientation_closing(out.ch, m, rows, m.opt.thermo && m.opt.compat ? &point_group : nullptr);
   drain(out);
 }
 
@@ -186,7 +207,7 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
 // five-decimal blocks, then the heading again before the ordinary blocks,
 // with no blank line between (cclib reads both as one section, up to the
 // blank line after the last block).
-void write_frequencies(const model& m, sink& out) {
+void write_frequencies(model& m, sink& out) {
   std::vector<int32_t> written = select_modes(m.frequencies);
   if (m.opt.hpmodes) {
     write_freq_heading(out.ch);
@@ -209,7 +230,10 @@ void write_frequencies(const model& m, sink& out) {
       drain(out);
     }
   }
-  write_thermo(out.ch, m.opt);
+  if (m.opt.thermo)
+    write_thermochemistry_of(out.ch, m);
+  else
+    write_thermo(out.ch, m.opt);
   drain(out);
 }
 
@@ -235,6 +259,9 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
   if (cl.charge_mult && !cl.opt.compat)
     w.push_back("--charge and --multiplicity set the charge line of the --compat layout; the "
                 "plain layout has none, so they were not used");
+  if (cl.thermo_values && !cl.opt.thermo)
+    w.push_back("--temperature, --pressure, --symmetry-number and --energy are for the "
+                "thermochemistry of --thermo, which was not asked for, so they were not used");
   if (int_unit_doubtful(m))
     w.push_back(path + ": the largest [INT] value, " + decimals4(m.largest_int_value) +
                 ", taken as atomic units (the default) gives " +

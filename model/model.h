@@ -1,7 +1,10 @@
 // The data shared by the reading and writing steps of one run.
 #pragma once
 
+#include "model/thermochemistry.h"
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The unit of the values of [INT].
@@ -18,6 +21,14 @@ struct options {
   bool hpmodes = false;     // the five-decimal blocks before the ordinary ones
   int32_t charge = 0;       // on the charge line of the compatible layout
   int32_t multiplicity = 1; // on that line too
+
+  // The thermochemistry, computed from the geometry and the modes.
+  bool thermo = false;
+  double temperature = 298.15; // K
+  double pressure = 1.0;       // atm
+  int32_t symmetry_number = 0; // 0: from the point group the geometry has
+  bool has_energy = false;     // the electronic energy was given
+  double energy = 0;           // Hartree
 };
 
 struct model {
@@ -39,6 +50,11 @@ struct model {
   std::vector<double> reduced_masses; // mode_count reduced masses (AMU) from [RMASS] or
                                       // [MASS]; empty when the file has none or the layout
                                       // writes none
+
+  // With --thermo: x, y, z of each atom in Angstrom, and what the output
+  // says about the result on the console (each line without its line end).
+  std::vector<double> positions;
+  std::vector<std::string> notes;
 
   options opt;
 };

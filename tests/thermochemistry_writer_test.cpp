@@ -123,7 +123,7 @@ TEST(ThermochemistryWriter, WaterAsGaussianWroteIt) {
                   " Rotational               0.889              2.981             10.549",
                   " Vibrational             13.036              0.037              0.005"}}))));
   EXPECT_FALSE(out.open);
-  EXPECT_EQ(out.nover, 0);
+  EXPECT_EQ(out.overflow_count, 0);
 }
 
 TEST(ThermochemistryWriter, LinearWithAnImaginaryMode) {

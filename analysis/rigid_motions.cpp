@@ -91,6 +91,11 @@ std::vector<double> rigid_fractions(const std::vector<double>& positions,
   return out;
 }
 
+// A rigid motion lies almost wholly in their space: at a point that is not
+// stationary it mixes a little with the vibrations, but a vibration whose
+// vectors are rounded or made up by hand may have half its length there.
+constexpr double rigid_threshold = 0.9;
+
 std::vector<bool> rigid_modes(const std::vector<double>& positions,
                               const std::vector<double>& masses,
                               const std::vector<double>& displacements) {
@@ -102,7 +107,7 @@ std::vector<bool> rigid_modes(const std::vector<double>& positions,
   std::stable_sort(order.begin(), order.end(),
                    [&](size_t a, size_t b) { return fraction[a] > fraction[b]; });
   for (size_t i = 0; i < order.size() && i < room; ++i)
-    if (fraction[order[i]] > 0.5)
+    if (fraction[order[i]] > rigid_threshold)
       out[order[i]] = true;
   return out;
 }

@@ -15,8 +15,8 @@ std::vector<double> rigid_fractions(const std::vector<double>& positions,
                                     const std::vector<double>& masses,
                                     const std::vector<double>& displacements);
 
-// Whether each mode is a rigid motion: more than half of it lies in their
-// space. At most as many modes as there are rigid motions (6, or 5 for a
+// Whether each mode is a rigid motion: more than nine tenths of it lies in
+// their space. At most as many modes as there are rigid motions (6, or 5 for a
 // linear molecule) are taken, those of the largest fractions.
 std::vector<bool> rigid_modes(const std::vector<double>& positions,
                               const std::vector<double>& masses,

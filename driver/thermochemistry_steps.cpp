@@ -52,14 +52,15 @@ std::string modes_named(const model& m, const gas_thermochemistry& g, mode_use u
 
 void add_notes(model& m, const gas_thermochemistry& g) {
   std::vector<std::string>& n = m.notes;
-  n.push_back(cat("thermochemistry at ", decimals(m.opt.temperature, 2), " K and ",
-                  decimals(m.opt.pressure, 5), " atm: point group ", point_group_name(g.group),
-                  ", rotational symmetry number ", g.symmetry_number,
-                  m.opt.symmetry_number > 0 ? " (as given)" : " (from the point group)",
-                  ", masses of the most abundant isotopes"));
+  std::string at = cat("thermochemistry at ", decimals(m.opt.temperature, 2), " K");
   if (m.has_cell)
-    n.push_back("the file has a cell: a solid, so the thermochemistry holds the vibrational "
-                "part alone (no translation, rotation or electronic part)");
+    n.push_back(cat(at, ": the file has a cell, so a solid: the vibrational part alone (no "
+                        "translation, rotation or electronic part)"));
+  else
+    n.push_back(cat(at, " and ", decimals(m.opt.pressure, 5), " atm: point group ",
+                    point_group_name(g.group), ", rotational symmetry number ", g.symmetry_number,
+                    m.opt.symmetry_number > 0 ? " (as given)" : " (from the point group)",
+                    ", masses of the most abundant isotopes"));
   if (g.rigid_motion_count > 0)
     n.push_back(cat(modes_named(m, g, mode_use::rigid_motion),
                     g.rigid_motion_count == 1 ? " moves" : " move",

@@ -63,6 +63,12 @@ void create_output(sink& out, const std::string& log_path) {
     fail_out(log_path, "write", "not a regular file, a FIFO or a character device");
   case os_kind::read_only:
     fail_out(log_path, "write", "the file is read-only");
+  case os_kind::link_loop:
+    fail_out(log_path, "write", "Too many levels of symbolic links");
+  case os_kind::foreign_link:
+    fail_out(log_path, "write",
+             "it is a symbolic link that another user made in a folder that all users may write "
+             "to, and is not followed");
   case os_kind::stream:
     out.os = os_open_in_place(final, why);
     if (!out.os)

@@ -1,5 +1,7 @@
 #include "driver/paths.h"
 
+#include "os/os.h"
+
 std::string trim_blanks(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ')
@@ -23,4 +25,8 @@ std::string output_name(std::string_view path) {
   if (dot == std::string_view::npos || dot < namestart)
     return std::string(path) + "_fake.out";
   return std::string(path.substr(0, dot)) + "_fake.out";
+}
+
+std::string output_path(const cmdline& cl, const std::string& path) {
+  return cl.output.empty() ? output_name(os_stored_name(path)) : cl.output;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "driver/options.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,3 +14,6 @@ std::string clean_typed_path(std::string_view line);
 // part after the last "/" or "\"), then "_fake.out"; with no dot there,
 // "_fake.out" is appended to the whole path.
 std::string output_name(std::string_view path);
+// The output path: -o as given, else the name beside the input, made from
+// the input's name as the system stores it (os_stored_name).
+std::string output_path(const cmdline& cl, const std::string& path);

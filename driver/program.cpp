@@ -2,8 +2,11 @@
 
 #include "driver/options.h"
 #include "driver/outfile.h"
+#include "driver/paths.h"
 #include "driver/precheck.h"
-#include "driver/run.h"
+#include "driver/console.h"
+#include "driver/convert.h"
+#include "driver/reports.h"
 #include "common/fail.h"
 #include "molden/lines.h"
 #include "os/os.h"
@@ -19,7 +22,7 @@ struct outcome {
   std::string log_path;              // where it was written
   run_error failure;                 // why it was not
   std::vector<std::string> warnings; // of a file written
-  std::vector<std::string> notes;    // likewise: what the output computed and assumed
+  std::vector<std::string> notes;    // what was decided for it, before the warnings
   bool typed = false;                // the path was typed at the prompt
 };
 
@@ -82,8 +85,8 @@ void report_outcome(sink& con, const outcome& res) {
     put_sink(con, why); // what the console was given before the failure
     write_report(res.failure);
   }
+  write_warnings(res.notes);
   write_warnings(res.warnings);
-  write_warnings(res.notes); // on standard error too; they change no status
 }
 
 } // namespace

@@ -93,7 +93,7 @@ void write_orientation_closing(channel& out, const model& m, const channel& rows
     write_free(out, dashes);
   }
   write_free(out);
-  if (m.opt.has_energy)
+  if (m.opt.thermo && m.opt.has_energy) // the energy belongs to the thermochemistry
     write_scf_energy(out, m.opt.compat, m.opt.energy);
   else if (m.opt.compat)
     write_fields(out, "A", {" SCF Done:  E(RHF) =  0.000000000     A.U. after    1 cycles"});

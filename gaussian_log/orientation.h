@@ -21,6 +21,6 @@ void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int3
 // The cell rows, the closing lines and the SCF line. rows holds the atom
 // rows again for the second table of the compatible layout; lines_before,
 // when given, the lines that go just before that table's heading (the
-// point group). With an electronic energy the SCF line holds it.
+// point group). With --thermo and an electronic energy the SCF line holds it.
 void write_orientation_closing(channel& out, const model& m, const channel& rows,
                                const channel* lines_before = nullptr);

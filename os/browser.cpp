@@ -199,7 +199,9 @@ os_output* os_create_temp(const std::string& final, std::string& why) {
       break;
   }
   files[tmp];
-  os_output* o = new os_output{tmp, p};
+  os_output* o = new os_output;
+  o->tmp = tmp;
+  o->final = p;
   writing.insert(o);
   return o;
 }

@@ -65,6 +65,12 @@ enum class os_kind {
   stream,    // a FIFO or a character device (a terminal, /dev/null), written in place
   folder,    // a folder
   other,     // anything else (a socket, a block device)
+  link_loop, // symbolic links that lead round in a loop, or more than 40 in a row
+  // A symbolic link that another user made in a folder that all users may
+  // write to and that is sticky (/tmp), which is not followed: the
+  // system's protection of such links (fs.protected_symlinks) would refuse
+  // it, and the output could replace any file of the user's.
+  foreign_link,
 };
 // final is the name that the links at path lead to (path itself when it is
 // no link).

@@ -9,7 +9,9 @@
 #include "analysis/masses.h"
 #include "analysis/rigid_motions.h"
 #include "analysis/symmetry.h"
+#include "analysis/summary.h"
 #include "analysis/thermochemistry.h"
+#include "gaussian_log/thermochemistry.h"
 
 #include <gtest/gtest.h>
 
@@ -1091,6 +1093,50 @@ TEST(GasThermochemistry, AgainstGaussianLogs) {
       }
     }
   }
+}
+
+TEST(ThermochemistrySummary, WaterFromItsGeometryAndFrequencies) {
+  // The geometry, frequencies and energy of the Gaussian 09 water job above,
+  // through the computation and the writer: the lines Gaussian printed, but
+  // for a last digit that its older constants give.
+  std::vector<int32_t> numbers = {8, 1, 1};
+  std::vector<double> positions = {0, 0, 0.120823, 0, 0.761688, -0.483292, 0, -0.761688, -0.483292};
+  thermochemistry_request request;
+  gas_thermochemistry g =
+      gas_thermochemistry_of(positions, numbers, {1694.8284, 3644.5363, 3778.6962}, {}, request);
+  thermochemistry_summary s = summarise(g, numbers, request, true, -76.3681281356);
+  channel out;
+  write_isotopes(out, s);
+  write_point_group(out, s);
+  write_thermochemistry(out, s);
+  for (const char* line : {
+           " AtmWgt=  15.9949146   1.0078250   1.0078250",
+           " Full point group                 C2V     NOp   4",
+           " Largest Abelian subgroup         C2V     NOp   4",
+           " Atom     1 has atomic number  8 and mass  15.99491",
+           " Atom     3 has atomic number  1 and mass   1.00783",
+           " Molecular mass:    18.01056 amu.",
+           "     Eigenvalues --     2.33296   4.17606   6.50902",
+           " This molecule is an asymmetric top.",
+           " Rotational symmetry number  2.",
+           " Zero-point vibrational energy      54538.1 (Joules/Mol)",
+           "                                   13.03492 (Kcal/Mol)",
+           // Gaussian's older h c / k gives 5436.69 for the third.
+           " Vibrational temperatures:   2438.48  5243.67  5436.70",
+           " Zero-point correction=                           0.020772 (Hartree/Particle)",
+           " Thermal correction to Energy=                    0.023607",
+           " Thermal correction to Enthalpy=                  0.024551",
+           " Thermal correction to Gibbs Free Energy=         0.003093",
+           " Sum of electronic and zero-point Energies=            -76.347356",
+           " Sum of electronic and thermal Energies=               -76.344521",
+           " Sum of electronic and thermal Enthalpies=             -76.343577",
+           " Sum of electronic and thermal Free Energies=          -76.365035",
+           " Total                   14.814              5.999             45.162",
+           " Translational            0.889              2.981             34.608",
+           " Rotational               0.889              2.981             10.549",
+           " Vibrational             13.036              0.037              0.005",
+       })
+    EXPECT_NE(out.buf.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 add_executable(quorel_fault_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/fault_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/target_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/links_attrs_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/runprog.cpp
 )
 target_link_libraries(quorel_fault_tests PRIVATE quorel_lib GTest::gtest GTest::gtest_main)

@@ -15,7 +15,7 @@ namespace {
 
 const std::string source = QUOREL_SOURCE_DIR;
 const std::string co2 = read_file(source + "/examples/co2.molden");
-const std::string co2_out = read_file(source + "/tests/cases/co2_example/out/co2_fake.out");
+const std::string co2_out = read_file(source + "/tests/outputs/co2_fake.out");
 const std::string earlier = "an earlier output file\r\n";
 
 std::string written_line(const std::string& log) {

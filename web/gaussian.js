@@ -17,26 +17,51 @@ function modeFields(line) {
 
 const num = (s) => (s.startsWith("*") ? NaN : parseFloat(s)); // "****": a field that overflowed
 
-function lineAt(text, pos) {
-  const end = text.indexOf("\n", pos);
-  return text.slice(pos, end < 0 ? text.length : end).replace(/\r$/, "");
+// The output is read as bytes, a line at a time: a whole output may be
+// longer than the engine's longest string (about 512 MiB), while each
+// line is short.
+const latin1 = new TextDecoder("latin1");
+const LF = 10;
+const CR = 13;
+
+function lineAt(bytes, pos) {
+  let end = bytes.indexOf(LF, pos);
+  if (end < 0) end = bytes.length;
+  if (end > pos && bytes[end - 1] === CR) --end;
+  return latin1.decode(bytes.subarray(pos, end));
 }
 
-function nextLine(text, pos) {
-  const end = text.indexOf("\n", pos);
-  return end < 0 ? text.length : end + 1;
+function nextLine(bytes, pos) {
+  const end = bytes.indexOf(LF, pos);
+  return end < 0 ? bytes.length : end + 1;
 }
 
-export function readOutput(text) {
-  const atoms = []; // {z, x, y, z}
+// Where text (ASCII) first occurs in bytes from pos on, or -1. The search
+// steps from one occurrence of the text's first letter to the next.
+function find(bytes, text, pos) {
+  const want = [...text].map((c) => c.charCodeAt(0));
+  const anchor = want.findIndex((b) => b !== 0x20);
+  for (let at = pos + anchor; ; ++at) {
+    at = bytes.indexOf(want[anchor], at);
+    if (at < 0) return -1;
+    const start = at - anchor;
+    let k = 0;
+    while (k < want.length && bytes[start + k] === want[k]) ++k;
+    if (k === want.length) return start;
+  }
+}
+
+// The atoms, cell vectors and modes of an output (a Uint8Array).
+export function readOutput(bytes) {
+  const atoms = []; // {an, xyz}
   const cell = []; // up to three vectors
-  let pos = text.indexOf("orientation:");
+  let pos = find(bytes, "orientation:", 0);
   if (pos >= 0) {
-    for (let k = 0; k < 5; ++k) pos = nextLine(text, pos); // title, rules and headings
-    for (; pos < text.length; pos = nextLine(text, pos)) {
+    for (let k = 0; k < 5; ++k) pos = nextLine(bytes, pos); // title, rules and headings
+    for (; pos < bytes.length; pos = nextLine(bytes, pos)) {
       // Center, atomic number and type, then X, Y and Z in 12 columns each
       // from column 34.
-      const line = lineAt(text, pos);
+      const line = lineAt(bytes, pos);
       const f = line.trim().split(/\s+/);
       if (f.length < 6 || !/^\d+$/.test(f[0])) break;
       const an = parseInt(f[1], 10);
@@ -48,17 +73,17 @@ export function readOutput(text) {
   const modes = []; // {freq, ir, rows: where its atom rows begin, col: 0-2}
   pos = 0;
   for (;;) {
-    pos = text.indexOf(" Frequencies --", pos);
+    pos = find(bytes, " Frequencies --", pos);
     if (pos < 0) break;
-    const freqs = modeFields(lineAt(text, pos)).map(num);
+    const freqs = modeFields(lineAt(bytes, pos)).map(num);
     let ir = freqs.map(() => 0);
-    let p = nextLine(text, pos);
-    for (; p < text.length; p = nextLine(text, p)) {
-      const l = lineAt(text, p);
+    let p = nextLine(bytes, pos);
+    for (; p < bytes.length; p = nextLine(bytes, p)) {
+      const l = lineAt(bytes, p);
       if (l.startsWith(" IR Inten")) ir = modeFields(l).map(num);
       if (l.startsWith("  Atom  AN")) break;
     }
-    const rows = nextLine(text, p);
+    const rows = nextLine(bytes, p);
     freqs.forEach((freq, col) => modes.push({ freq, ir: ir[col], rows, col }));
     pos = rows;
   }
@@ -66,11 +91,11 @@ export function readOutput(text) {
 }
 
 // The displacements of one mode, x y z for each atom, from its block.
-export function displacements(text, mode, natoms) {
+export function displacements(bytes, mode, natoms) {
   const d = new Float64Array(3 * natoms);
   let pos = mode.rows;
-  for (let a = 0; a < natoms; ++a, pos = nextLine(text, pos)) {
-    const f = lineAt(text, pos).trim().split(/\s+/);
+  for (let a = 0; a < natoms; ++a, pos = nextLine(bytes, pos)) {
+    const f = lineAt(bytes, pos).trim().split(/\s+/);
     for (let k = 0; k < 3; ++k) d[3 * a + k] = num(f[2 + 3 * mode.col + k] || "0");
   }
   return d;

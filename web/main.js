@@ -1,6 +1,6 @@
 // The page: files in, the worker converts, the file list, the molecule and
 // the spectrum show what the program gave.
-import { fileList } from "./files.js";
+import { fileList, unshownText } from "./files.js";
 import { FileState, Message } from "./messages.js";
 import { moleculeView } from "./molecule.js";
 import { spectrumView } from "./spectrum.js";
@@ -80,27 +80,56 @@ worker.onmessage = (e) => {
     else if (f.state !== FileState.written && selected === f) select(null);
   } else if (m.kind === Message.mode && f === selected && m.mode === shownMode) {
     shownDisp = m.disp;
-    molecule.animate(f.view, shownDisp, Number($("amplitude").value));
+    animate();
   }
 };
+
+const reason = (err) => (err && err.message ? err.message : String(err));
+
+function clearView(title, note) {
+  $("title").textContent = title;
+  $("note").textContent = note;
+  $("mode-label").textContent = "";
+  $("modes").querySelector("tbody").replaceChildren();
+  molecule.clear();
+  spectrum.clear();
+}
+
+// A written file that the page fails to read or draw is marked so, in the
+// list and in the viewer; its download stays as it is.
+function cannotShow(f, why) {
+  list.cannotShow(f, why);
+  if (selected === f) {
+    shownMode = -1;
+    clearView(f.name, unshownText(why));
+  }
+}
+
+// The selected file's mode moving, as far as its displacements are here.
+function animate() {
+  try {
+    molecule.animate(selected.view, shownDisp, Number($("amplitude").value));
+  } catch (err) {
+    cannotShow(selected, reason(err));
+  }
+}
 
 function select(f) {
   selected = f;
   shownMode = -1;
   shownDisp = null;
   list.select(f);
-  if (!f || f.state !== FileState.written) {
-    $("title").textContent = "No file selected";
-    $("mode-label").textContent = "";
-    $("modes").querySelector("tbody").replaceChildren();
-    molecule.clear();
-    spectrum.clear();
-    return;
-  }
+  if (!f || f.state !== FileState.written) return clearView("No file selected", "");
+  if (f.unshown) return clearView(f.name, unshownText(f.unshown));
   $("title").textContent = f.name;
-  molecule.show(f.view);
-  spectrum.show(f.view.modes, Number($("width").value), -1);
-  modeTable(f);
+  $("note").textContent = "";
+  try {
+    molecule.show(f.view);
+    spectrum.show(f.view.modes, Number($("width").value), -1);
+    modeTable(f);
+  } catch (err) {
+    return cannotShow(f, reason(err));
+  }
   if (pendingFlow && pendingFlow.id === f.id) {
     // The first picture of the molecule and the spectrum is on the screen
     // after the next frame.
@@ -144,7 +173,7 @@ function modeTable(f) {
 
 function selectMode(i) {
   const f = selected;
-  if (!f || !f.view.modes[i]) return;
+  if (!f || f.unshown || !f.view.modes[i]) return;
   shownMode = i;
   for (const tr of $("modes").querySelectorAll("tr.selected")) tr.classList.remove("selected");
   const tr = $("modes").querySelector(`tr[data-mode="${i}"]`);
@@ -177,8 +206,7 @@ $("width").addEventListener("input", () => {
   spectrum.setWidth(Number($("width").value));
 });
 $("amplitude").addEventListener("change", () => {
-  if (selected && shownDisp)
-    molecule.animate(selected.view, shownDisp, Number($("amplitude").value));
+  if (selected && shownDisp) animate();
 });
 for (const id of ["compat", "kmmol"])
   $(id).addEventListener("change", () => {

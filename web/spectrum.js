@@ -34,6 +34,26 @@ export function broadened(modes, width, lo, hi, n) {
   return { xs, ys };
 }
 
+// The scales are found in one pass over the modes: a spread call's
+// arguments would overflow the stack for many modes.
+
+// The wavenumber at the axis's left end: a little past the highest
+// positive frequency, or 4000 cm-1 without one.
+export function axisEnd(modes) {
+  let highest = -Infinity;
+  for (const m of modes) if (isFinite(m.freq) && m.freq > 0) highest = Math.max(highest, m.freq);
+  return highest > 0 ? highest * 1.1 + 50 : 4000;
+}
+
+// The height at the top of the intensity axis: the strongest stick (an
+// overflowed intensity counts as 0) or the curve's highest point.
+export function heightTop(modes, ys) {
+  let top = 1e-9;
+  for (const m of modes) top = Math.max(top, isFinite(m.ir) ? m.ir : 0);
+  for (const y of ys) top = Math.max(top, y);
+  return top;
+}
+
 function niceStep(span, count) {
   const raw = span / count;
   const p = Math.pow(10, Math.floor(Math.log10(raw)));
@@ -54,7 +74,7 @@ export function spectrumView(el, onPick) {
     const { modes, width, selected, lo, hi } = state;
     const curve = broadened(modes, width, lo, hi, 1200);
     state.curve = curve;
-    const top = Math.max(1e-9, ...modes.map((m) => (isFinite(m.ir) ? m.ir : 0)), ...curve.ys);
+    const top = heightTop(modes, curve.ys);
     const px = (f) => L + ((hi - f) / (hi - lo)) * (W - L - R);
     const py = (v) => H - B - (v / top) * (H - B - T);
     svg.dataset.lo = lo;
@@ -158,9 +178,7 @@ export function spectrumView(el, onPick) {
 
   return {
     show(modes, width, selected) {
-      const fs = modes.map((m) => m.freq).filter((f) => isFinite(f) && f > 0);
-      const hi = fs.length ? Math.max(...fs) * 1.1 + 50 : 4000;
-      state = { modes, width, selected, lo: 0, hi };
+      state = { modes, width, selected, lo: 0, hi: axisEnd(modes) };
       draw();
     },
     setWidth(width) {

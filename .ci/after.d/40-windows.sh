@@ -30,7 +30,7 @@ done
 cmp "${dir[0]}/README.txt" build-win/README.txt
 cp examples/co2.molden "${dir[0]}/"
 (cd "${dir[0]}" && "$root/cmake/wine-run.sh" "$root/build-win/wine" quorel.exe co2.molden >/dev/null)
-cmp "${dir[0]}/co2_fake.out" tests/cases/co2_example/out/co2_fake.out
+cmp "${dir[0]}/co2_fake.out" tests/outputs/co2_fake.out
 echo "the zip holds quorel.exe, README.txt and LICENSE.txt; its quorel.exe converts the example"
 
 # The installer, in a Wine prefix of its own: silent install for the user

@@ -1,8 +1,9 @@
-// The output file on POSIX: what an output path names (os_output_kind), a
-// new file under a temporary name beside it (os_create_temp) or a FIFO or
-// device written in place (os_open_in_place), its writes, and the end:
-// renamed onto the final name with the earlier file's permission bits and
-// owner (os_commit), or removed (os_discard). os_place_id tells outputs
+// The output file on POSIX: what an output path names (os_output_kind,
+// its links followed in links.cpp), a new file under a temporary name
+// beside it (os_create_temp) or a FIFO or device written in place
+// (os_open_in_place), its writes, and the end: given the earlier file's
+// permissions and attributes (attributes.cpp) and renamed onto the final
+// name (os_commit), or removed (os_discard). os_place_id tells outputs
 // apart before a run.
 #include "os/posix/shared.h" // first: it sets the size of off_t
 
@@ -51,21 +52,18 @@ bool write_all(int fd, const char* p, size_t n, std::string& why) {
   return true;
 }
 
-namespace {
-
-mode_t current_umask() {
-  mode_t m = umask(0);
-  umask(m);
-  return m;
-}
-
-} // namespace
-
 os_kind os_output_kind(const std::string& path, std::string& final) {
+  // Every link on the way is checked, whatever it leads to.
+  std::string by_hand;
+  link_walk walk = follow_links(path, by_hand);
+  if (walk != link_walk::done) {
+    final = path;
+    return walk == link_walk::loop ? os_kind::link_loop : os_kind::foreign_link;
+  }
   final = path;
-  // What the system's own following of links finds decides; /dev/stdout
-  // and the links of /proc lead to a pipe or a terminal that has no name to
-  // follow by hand.
+  // What the system's own following of links finds decides the kind;
+  // /dev/stdout and the links of /proc lead to a pipe or a terminal that
+  // has no name to follow by hand, and are opened by the path given.
   struct stat st;
   bool found = stat_path(path, st);
   if (found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
@@ -73,19 +71,8 @@ os_kind os_output_kind(const std::string& path, std::string& final) {
   if (found && !S_ISREG(st.st_mode))
     return S_ISDIR(st.st_mode) ? os_kind::folder : os_kind::other;
   // A regular file or nothing yet: the name the links lead to, whose folder
-  // gets the temporary file. A link leads to a name, which may be a link
-  // again; after 40 the creation gives "Too many levels of symbolic links".
-  for (int hop = 0; hop < 40 && final.find('\0') == std::string::npos; ++hop) {
-    struct stat ls;
-    if (lstat(final.c_str(), &ls) != 0 || !S_ISLNK(ls.st_mode))
-      break;
-    std::string to(static_cast<size_t>(ls.st_size) + 256, '\0');
-    ssize_t n = readlink(final.c_str(), &to[0], to.size());
-    if (n <= 0 || static_cast<size_t>(n) >= to.size())
-      break;
-    to.resize(static_cast<size_t>(n));
-    final = to[0] == '/' ? to : folder_of(final) + "/" + to;
-  }
+  // gets the temporary file.
+  final = by_hand;
   if (!found)
     return os_kind::none;
   return st.st_mode & S_IWUSR ? os_kind::file : os_kind::read_only;
@@ -161,16 +148,6 @@ bool os_write(os_output* o, const char* p, size_t n, std::string& why) {
 
 namespace {
 
-// The owner and group of the earlier file, where the program may (as
-// root); else its group, where the user belongs to it; else the file stays
-// the user's.
-void keep_owner(int fd, const struct stat& old) {
-  if (fchown(fd, old.st_uid, old.st_gid) == 0)
-    return;
-  int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  (void)ignored;
-}
-
 // True when name in the folder dir is the file written (mine), not
 // something another user of the folder put there.
 bool still_mine(int dir, const std::string& name, const struct stat& mine) {
@@ -182,7 +159,7 @@ bool still_mine(int dir, const std::string& name, const struct stat& mine) {
 // renamed. The caller closes the file and the folder.
 bool commit_temp(os_output& o, std::string& why) {
   std::string name = base_of(o.final);
-  struct stat mine, old;
+  struct stat mine;
   // On the disk before it takes the name: after a power cut the name holds
   // the earlier file or the whole new one, never a short one. A file system
   // that cannot flush (EINVAL) still gets the file.
@@ -190,20 +167,8 @@ bool commit_temp(os_output& o, std::string& why) {
     why = reason(errno);
     return false;
   }
-  mode_t mode = 0666 & ~current_umask();
-  if (fstatat(o.dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)) {
-    if (!(old.st_mode & S_IWUSR)) {
-      why = "the file is read-only";
-      return false;
-    }
-    mode = old.st_mode & 0777;
-    if (old.st_uid != mine.st_uid || old.st_gid != mine.st_gid)
-      keep_owner(o.fd, old);
-  }
-  if (fchmod(o.fd, mode) != 0) {
-    why = reason(errno);
+  if (!give_attributes(o.fd, o.dir, name, mine, why))
     return false;
-  }
   // Another user of the folder may have put something else under the
   // temporary name: only the file written is renamed.
   if (!still_mine(o.dir, o.tmp, mine)) {
@@ -269,7 +234,11 @@ std::string os_place_id(const std::string& path) {
   struct stat st;
   if (stat_path(path, st))
     return "f" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  if (stat_path(folder_of(path), st))
-    return "d" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + base_of(path);
-  return "p" + path;
+  // No file there yet: where the links lead, which may be the name of
+  // another output.
+  std::string final;
+  follow_links(path, final);
+  if (stat_path(folder_of(final), st))
+    return "d" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + base_of(final);
+  return "p" + final;
 }

@@ -72,7 +72,7 @@ out=$(on_tty "Input path of Molden file" '"données\\水 1.molden"\r' \
   "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe")
 status=$?
 check "typed Unicode path: status 0 (got $status)" $(( status != 0 ))
-cmp -s "données/水 1_fake.out" "$src/tests/cases/co2_example/out/co2_fake.out"
+cmp -s "données/水 1_fake.out" "$src/tests/outputs/co2_fake.out"
 check "typed Unicode path: the output is the Linux program's" $?
 grep -qF 'written to données\水 1_fake.out' <<<"$out"
 check "typed Unicode path: shown as typed on the console" $?
@@ -104,7 +104,7 @@ out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe"
 status=$?
 ended=$(date +%s.%N)
 check "drop that warns: status 0 (got $status)" $(( status != 0 ))
-cmp -s water_fake.out "$src/tests/cases/int_unit_km_mol_file_warns/out/water_fake.out"
+cmp -s water_fake.out "$src/tests/outputs/water-kmmol_fake.out"
 check "drop that warns: the output is the Linux program's" $?
 grep -qF "quorel: warning: water.molden: the largest [INT] value" <<<"$out"
 check "drop that warns: the warning is shown" $?
@@ -130,7 +130,7 @@ status=$?
 ended=$(date +%s.%N)
 check "drop of two files: status 0 (got $status)" $(( status != 0 ))
 cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_fake.out" &&
-  cmp -s co2_fake.out "$src/tests/cases/co2_example/out/co2_fake.out"
+  cmp -s co2_fake.out "$src/tests/outputs/co2_fake.out"
 check "drop of two files: both outputs are the Linux program's" $?
 ended_after_typing
 check "drop of two files: waits for ENTER (ended after it was typed)" $?

@@ -103,8 +103,8 @@ for mode in CurrentUser AllUsers; do
   rm -f "$work/co2_fake.out" "$work/co2b_fake.out"
   cp "$work/co2.molden" "$work/co2b.molden"
   (cd "$work" && wine "$winfolder\\quorel.exe" co2.molden co2b.molden >/dev/null 2>&1)
-  cmp -s "$work/co2_fake.out" "$src/tests/cases/co2_example/out/co2_fake.out" &&
-    cmp -s "$work/co2b_fake.out" "$src/tests/cases/co2_example/out/co2_fake.out"
+  cmp -s "$work/co2_fake.out" "$src/tests/outputs/co2_fake.out" &&
+    cmp -s "$work/co2b_fake.out" "$src/tests/outputs/co2_fake.out"
   check "$mode: two files through the installed quorel.exe" $?
 
   win "$folder/uninstall.exe" /S

@@ -77,9 +77,12 @@ after(async () => {
 });
 
 // Drops files on the page as a file manager would, each under a name.
-async function drop(files) {
-  const payload = files.map(([name, p]) => ({ name, b64: fs.readFileSync(p).toString("base64") }));
-  await page.evaluate((payload) => {
+async function drop(files, p = page) {
+  const payload = files.map(([name, from]) => ({
+    name,
+    b64: fs.readFileSync(from).toString("base64"),
+  }));
+  await p.evaluate((payload) => {
     const dt = new DataTransfer();
     for (const f of payload)
       dt.items.add(new File([Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0))], f.name));
@@ -90,22 +93,22 @@ async function drop(files) {
 }
 
 const exactly = (s) => new RegExp(`^${s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
-const entry = (name) =>
-  page.locator("li.file", { has: page.locator(".name", { hasText: exactly(name) }) });
-const settled = () =>
-  page.waitForFunction(
+const entry = (name, p = page) =>
+  p.locator("li.file", { has: p.locator(".name", { hasText: exactly(name) }) });
+const settled = (p = page) =>
+  p.waitForFunction(
     (converting) =>
       [...document.querySelectorAll("li.file")].every((li) => li.dataset.state !== converting),
     FileState.converting,
   );
 
-async function download(locator) {
-  const [dl] = await Promise.all([page.waitForEvent("download"), locator.click()]);
+async function download(locator, p = page) {
+  const [dl] = await Promise.all([p.waitForEvent("download"), locator.click()]);
   return { name: dl.suggestedFilename(), bytes: fs.readFileSync(await dl.path()) };
 }
 
-async function expectDownload(name, outName, bytes) {
-  const got = await download(entry(name).locator("a.download"));
+async function expectDownload(name, outName, bytes, p = page) {
+  const got = await download(entry(name, p).locator("a.download"), p);
   assert.equal(got.name, outName);
   if (!got.bytes.equals(bytes) && process.env.QUOREL_KEEP)
     fs.writeFileSync(path.join(process.env.QUOREL_KEEP, outName), got.bytes);
@@ -130,11 +133,6 @@ test("dropped and chosen files give the golden bytes", async () => {
     JSON.stringify(timing.flow),
   );
   assert.ok(memoryBytes > 0);
-  assert.ok(
-    fs
-      .readFileSync(input("examples/co2.molden"))
-      .equals(fs.readFileSync(input("tests/inputs/co2.molden"))),
-  );
 });
 
 test("a bad file shows the program's report", async () => {
@@ -324,6 +322,114 @@ test("a removed file leaves the list, and the selection moves to another", async
   assert.equal(await page.locator("li.file.selected").count(), 1);
   const shown = await page.textContent("#title");
   assert.equal(await page.locator("li.file.selected .name").textContent(), shown);
+});
+
+// A page of its own, opened as the main one, its errors counted by the
+// last test; prepare() runs in it before the page's own scripts.
+async function freshPage(prepare) {
+  const p = await ctx.newPage();
+  p.on("pageerror", (e) => pageErrors.push(e.message));
+  if (prepare) await p.addInitScript(prepare);
+  await p.goto(pathToFileURL(path.join(build, "quorel.html")).href);
+  return p;
+}
+
+test("without WebGL the molecule is not drawn, and everything else works", async () => {
+  const p = await freshPage(() => {
+    for (const Canvas of [self.HTMLCanvasElement, self.OffscreenCanvas].filter(Boolean)) {
+      const get = Canvas.prototype.getContext;
+      Canvas.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+      };
+    }
+  });
+  try {
+    assert.match(
+      await p.textContent("#molecule"),
+      /^The molecule cannot be drawn: this browser gives the page no WebGL/,
+    );
+    await drop([["co2.molden", input("examples/co2.molden")]], p);
+    await settled(p);
+    await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
+    assert.equal(await p.locator("#modes tbody tr").count(), 4);
+    assert.equal(await p.locator("#spectrum .stick").count(), 4);
+  } finally {
+    await p.close();
+  }
+});
+
+test("a file the page fails to draw says so, and its download is whole", async () => {
+  const p = await freshPage();
+  try {
+    await p.evaluate(() => {
+      $3Dmol.GLViewer.prototype.addModel = () => {
+        throw new RangeError("Array buffer allocation failed");
+      };
+    });
+    await drop([["co2.molden", input("examples/co2.molden")]], p);
+    await settled(p);
+    assert.equal(await entry("co2.molden", p).locator(".state").textContent(), "not shown");
+    const why = /^The page cannot show this file \(Array buffer allocation failed\); its download/;
+    assert.match(await entry("co2.molden", p).locator("p.unshown").textContent(), why);
+    assert.match(await p.textContent("#note"), why);
+    assert.equal(await p.locator("#modes tbody tr").count(), 0);
+    await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
+  } finally {
+    await p.close();
+  }
+});
+
+test("a file whose name is empty or blank is refused with the reason", async () => {
+  for (const name of ["", "   "]) {
+    await drop([[name, input("examples/co2.molden")]]);
+    await settled();
+    const item = page.locator("li.file").last();
+    assert.equal(await item.locator(".name").textContent(), name);
+    assert.match(await item.locator("pre.report").textContent(), /name is empty or only blanks/);
+    assert.equal(await item.locator("a.download").count(), 0);
+    await item.locator("button.remove").click();
+  }
+});
+
+test("the content policy runs only the page's own scripts, and allows no form or base", async () => {
+  const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
+  const directives = new Map(
+    policy.split(";").map((d) => {
+      const [name, ...values] = d.trim().split(/\s+/);
+      return [name, values];
+    }),
+  );
+  assert.deepEqual(directives.get("form-action"), ["'none'"]);
+  assert.deepEqual(directives.get("base-uri"), ["'none'"]);
+  assert.ok(!directives.get("script-src").includes("'unsafe-inline'"), policy);
+  // What markup put into the page could try: an inline script, a base
+  // address, a form sent away. Each is refused, and reported as refused.
+  const p = await freshPage();
+  try {
+    const tried = await p.evaluate(async () => {
+      const refused = [];
+      document.addEventListener("securitypolicyviolation", (e) =>
+        refused.push(e.effectiveDirective),
+      );
+      const script = document.createElement("script");
+      script.textContent = "window.injected = true";
+      document.body.append(script);
+      const base = document.createElement("base");
+      base.href = "http://quorel.invalid/";
+      document.head.append(base);
+      const form = document.createElement("form");
+      form.action = "http://quorel.invalid/form";
+      document.body.append(form);
+      form.submit();
+      await new Promise((r) => setTimeout(r, 300));
+      return { injected: window.injected === true, base: document.baseURI, refused };
+    });
+    assert.equal(tried.injected, false);
+    assert.match(tried.base, /^file:/);
+    assert.deepEqual(tried.refused.sort(), ["base-uri", "form-action", "script-src-elem"]);
+  } finally {
+    await p.close();
+  }
 });
 
 test("nothing was asked of the network and the page threw nothing", () => {

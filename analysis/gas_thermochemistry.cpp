@@ -77,7 +77,11 @@ gas_thermochemistry gas_thermochemistry_of(const std::vector<double>& positions,
   }
   out.inertia = inertia_of(positions, out.masses);
   out.group = find_point_group(positions, atomic_numbers, out.masses, request.tolerance);
-  if (!(out.molecular_mass > 0) || (atoms > 1 && out.group.kind == point_group_kind::atom)) {
+  bool finite = true;
+  for (double v : positions)
+    finite = finite && std::isfinite(v);
+  if (!finite || !(out.molecular_mass > 0) ||
+      (atoms > 1 && out.group.kind == point_group_kind::atom)) {
     out.degenerate = true;
     return out;
   }
@@ -97,8 +101,8 @@ gas_thermochemistry gas_thermochemistry_of(const std::vector<double>& positions,
       use = mode_use::rigid_motion;
     else if (nu < 0)
       use = mode_use::imaginary;
-    else if (!(nu > 0))
-      use = mode_use::zero_frequency;
+    else if (!(nu > 0) || !std::isfinite(nu))
+      use = mode_use::zero_frequency; // nor an infinity, nor what is not a number
     out.uses.push_back(use);
     switch (use) {
     case mode_use::vibration:

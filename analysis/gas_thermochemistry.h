@@ -22,11 +22,13 @@ struct thermochemistry_request {
   double tolerance = 0.01;     // Angstrom, for the point group and for linearity
 };
 
+// zero_frequency also holds a frequency that is not a finite number.
 enum class mode_use { vibration, imaginary, rigid_motion, zero_frequency };
 
 struct gas_thermochemistry {
-  // Why the rest is empty: no atom with a mass, or more than one atom all
-  // within the tolerance of one point, which has no axes to speak of.
+  // Why the rest is empty: no atom with a mass, a coordinate that is not a
+  // finite number, or more than one atom all within the tolerance of one
+  // point, which has no axes to speak of.
   bool degenerate = false;
   std::vector<double> masses; // each atom's, u
   double molecular_mass = 0;  // u

@@ -86,7 +86,8 @@ std::vector<double> rigid_fractions(const std::vector<double>& positions,
         c += masses[i / 3] * x[i] * b[i];
       projected += c * c;
     }
-    out.push_back(length > 0 ? projected / length : 0.0);
+    double fraction = length > 0 ? projected / length : 0.0;
+    out.push_back(std::isfinite(fraction) ? fraction : 0.0); // a value that is not a number: none
   }
   return out;
 }

@@ -228,6 +228,9 @@ point_group cubic_group(const frame& f, const std::vector<axis_found>& axes,
 point_group find_point_group(const std::vector<double>& positions,
                              const std::vector<int32_t>& atomic_numbers,
                              const std::vector<double>& masses, double tolerance) {
+  for (double v : positions)
+    if (!std::isfinite(v))
+      return {point_group_kind::C1, 1}; // no operation can be told to hold
   frame f = centred(positions, atomic_numbers, masses, tolerance);
   if (f.r.empty() || f.radius.back() <= tolerance)
     return {point_group_kind::atom, 1};

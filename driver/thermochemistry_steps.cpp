@@ -97,8 +97,9 @@ void read_positions(molden_file& f, model& m) {
   if (m.atom_count == 0)
     fail(f.path, ": no atoms, so no thermochemistry (--thermo)");
   if (geometry_alone(m).degenerate)
-    fail(f.path, ": the atoms are all on one point (within 0.01 Angstrom) or have no mass, so "
-                 "the thermochemistry (--thermo) cannot be computed");
+    fail(f.path, ": the atoms are all on one point (within 0.01 Angstrom), have no mass or have "
+                 "coordinates that are not finite numbers, so the thermochemistry (--thermo) "
+                 "cannot be computed");
 }
 
 void write_isotopes_of(channel& out, const model& m) {

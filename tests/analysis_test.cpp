@@ -728,6 +728,27 @@ TEST(GasThermochemistry, DegenerateGeometriesAreReported) {
   std::vector<atom> dummy = {{0, 0, 0, 0}};
   EXPECT_TRUE(
       gas_thermochemistry_of(positions_of(dummy), numbers_of(dummy), {}, {}, request).degenerate);
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (double bad : {nan, inf, -inf}) {
+    std::vector<atom> w = {{8, 0, 0, 0.1173}, {1, 0, 0.7572, bad}, {1, 0, -0.7572, -0.4692}};
+    EXPECT_TRUE(
+        gas_thermochemistry_of(positions_of(w), numbers_of(w), {1000}, {}, request).degenerate);
+    EXPECT_EQ(
+        point_group_name(find_point_group(positions_of(w), numbers_of(w), masses_of(w), 0.01)),
+        "C1");
+  }
+  // Frequencies and vectors that are not numbers are no vibrations and no
+  // rigid motions.
+  std::vector<atom> w = {{8, 0, 0, 0.1173}, {1, 0, 0.7572, -0.4692}, {1, 0, -0.7572, -0.4692}};
+  std::vector<double> modes(18, 0.1);
+  modes[4] = nan;
+  gas_thermochemistry odd =
+      gas_thermochemistry_of(positions_of(w), numbers_of(w), {nan, inf}, modes, request);
+  EXPECT_FALSE(odd.degenerate);
+  EXPECT_TRUE(odd.vibrations.empty());
+  EXPECT_EQ(odd.uses[0], mode_use::zero_frequency); // its vector holds a NaN too
+  EXPECT_EQ(odd.uses[1], mode_use::rigid_motion);   // a translation, at an infinite frequency
+  EXPECT_EQ(rigid_fractions(positions_of(w), masses_of(w), modes)[0], 0.0);
   std::vector<atom> one = {{18, 0, 0, 0}};
   gas_thermochemistry argon =
       gas_thermochemistry_of(positions_of(one), numbers_of(one), {}, {}, request);

@@ -11,8 +11,8 @@ overreact take, read as they read them (neither installs from Debian). SIGMA
 is the rotational symmetry number the molecule has, worked out by hand. With
 --samples, every Molden file under DIR with modes (the symmetry number of
 each as its output states it, checked by hand for the files in KNOWN_SIGMA).
-Exit 0 when everything agrees, 1 when not, 77 when the reader or DIR is
-missing and CI is not "true".
+Exit 0 when everything agrees, 1 when not, 77 when DIR is missing, or the
+reader and CI is not "true".
 """
 import math
 import os
@@ -304,10 +304,7 @@ def main():
             return status
     if sys.argv[3] == "--samples":
         top, opts = sys.argv[4], sys.argv[5:]
-        if not os.path.isdir(top):
-            if os.environ.get("CI") == "true":
-                print("FAIL: no sample folder %s" % top)
-                return 1
+        if not os.path.isdir(top):  # not part of the project: may be absent anywhere
             print("SKIP: no sample folder %s" % top)
             return readback.SKIP
         bad = 0

@@ -1,8 +1,6 @@
 // The data shared by the reading and writing steps of one run.
 #pragma once
 
-#include "model/thermochemistry.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>

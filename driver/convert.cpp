@@ -1,5 +1,6 @@
 #include "driver/convert.h"
 
+#include "analysis/normal_modes.h"
 #include "common/fail.h"
 #include "driver/console.h"
 #include "driver/thermochemistry_steps.h"
@@ -9,6 +10,7 @@
 #include "gaussian_log/thermochemistry.h"
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
+#include "molden/writers.h"
 #include "os/os.h"
 #include "quorel_version.h"
 
@@ -85,10 +87,14 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
   drain(con);
   if (!read_modes(f, m))
     say(con, "Note: [INT] field cannot be found, all intensities are set to zero");
-  // Only the compatible layout writes reduced masses; the plain one reads
-  // no more of the file than it writes.
-  if (m.opt.compat)
+  else
+    settle_int_unit(f, m);
+  // Only the compatible layout writes reduced masses and force constants;
+  // the plain one reads no more of the file than it writes.
+  if (m.opt.compat) {
     read_reduced_masses(f, m);
+    imply_from_modes(m);
+  }
   write_free(out.ch);
   drain(out);
 }

@@ -1,6 +1,8 @@
 #include "driver/program.h"
 
+#include "driver/notes.h"
 #include "driver/options.h"
+#include "driver/input.h"
 #include "driver/outfile.h"
 #include "driver/paths.h"
 #include "driver/precheck.h"
@@ -23,6 +25,7 @@ struct outcome {
   run_error failure;                 // why it was not
   std::vector<std::string> warnings; // of a file written
   std::vector<std::string> notes;    // what was decided for it, before the warnings
+  bool notes_ask = false;            // a note asks the user to choose
   bool typed = false;                // the path was typed at the prompt
 };
 
@@ -33,6 +36,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
                      typed_input& in) {
   outcome res;
   sink out;
+  molden_file f; // closed at the end, whatever happened
+  std::string stamp;
   try {
     if (first)
       write_banner(con);
@@ -40,8 +45,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     if (several)
       write_file_heading(con, path, first);
     refuse_console_onto(path);
-    molden_file f;
     open_input(f, path);
+    stamp = input_stamp(f);
     std::string log_path = output_path(cl, path);
     refuse_same_file(path, log_path);
     create_output(out, log_path);
@@ -51,6 +56,7 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     m.opt = cl.opt;
     convert(f, m, con, out); // geometry, orientation, vibrations, frequency block, trailer
 
+    check_unchanged(f, stamp);
     close_molden(f);
     finish_output(out);
     // The output is in place: the file has been converted, whatever the
@@ -58,15 +64,19 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     res.written = true;
     res.log_path = out.name;
     res.warnings = run_warnings(cl, path, m, out);
-    for (const std::string& n : m.notes)
+    res.notes = run_notes(path, m);
+    res.notes_ask = notes_ask(m);
+    for (const std::string& n : m.notes) // those of --thermo
       res.notes.push_back(cat("quorel: note: ", path, ": ", n));
   } catch (const run_error& e) {
     res.failure = e;
+    note_change(res.failure.msg, f, stamp);
   } catch (const std::bad_alloc&) {
     // Memory running out is a failed run like any other: the report, the
     // temporary file removed, status 1 (not an abort that leaves it behind).
     res.failure = run_error{"out of memory"};
   }
+  close_molden(f);
   if (!res.written)
     discard_output(out);
   return res;
@@ -112,13 +122,24 @@ int quorel_run(const std::vector<std::string>& args) {
     files.push_back(""); // asked for at the prompt
   typed_input in;
   run_tally tally;
+  std::vector<std::string> failed;
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
     tally.file_count++;
     tally.failed_count += res.written ? 0 : 1;
     tally.warned_count += res.warnings.empty() ? 0 : 1;
+    tally.asked = tally.asked || res.notes_ask;
     tally.typed = tally.typed || res.typed;
+    if (!res.written)
+      failed.push_back(files[i]);
+  }
+  // In a console of 25 lines the first results have scrolled away by now.
+  // A console that can no longer be written has been reported already.
+  if (files.size() > 1) {
+    write_summary(con, tally, failed);
+    std::string why;
+    put_sink(con, why);
   }
   if (wait_at_end(tally, os_own_console()))
     wait_enter(con, in);

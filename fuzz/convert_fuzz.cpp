@@ -1,7 +1,8 @@
 // Fuzz target: the fuzzer's bytes as the Molden file, through the whole
 // conversion, once in the plain layout and, when that succeeds, once more in
-// the compatible layout with km/mol intensities, and once with --thermo. Console and output go to
-// sinks that drop what they are given; a failed read ends in run_error.
+// the compatible layout with km/mol intensities, and once with --thermo.
+// Console and output go to sinks that drop what they are given; a failed
+// read ends in run_error.
 #include "driver/convert.h"
 #include "common/fail.h"
 #include "molden/lines.h"

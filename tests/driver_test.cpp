@@ -64,6 +64,28 @@ std::string refusal_of(const std::vector<std::string>& args, cmdline& cl) {
   }
 }
 
+// --int-unit takes auto, au and km/mol in any case; the last one given holds.
+TEST(Options, IntensityUnits) {
+  const struct {
+    std::vector<std::string> args;
+    intensity_unit unit;
+  } cases[] = {
+      {{}, intensity_unit::automatic},
+      {{"--int-unit=au"}, intensity_unit::au},
+      {{"--int-unit", "KM/MOL"}, intensity_unit::km_per_mol},
+      {{"--int-unit=km/mol", "--int-unit=Auto"}, intensity_unit::automatic},
+      {{"--int-unit=auto", "--int-unit", "AU"}, intensity_unit::au},
+  };
+  for (const auto& c : cases) {
+    cmdline cl;
+    EXPECT_EQ(refusal_of(c.args, cl), "");
+    EXPECT_EQ(cl.opt.int_unit, c.unit) << c.args.size();
+  }
+  cmdline cl;
+  EXPECT_EQ(refusal_of({"--int-unit=automatic"}, cl),
+            "unknown unit 'automatic' for --int-unit (auto, au or km/mol)");
+}
+
 TEST(Options, CommandLines) {
   const struct {
     std::vector<const char*> args;
@@ -287,7 +309,8 @@ TEST(Warnings, Texts) {
                                      "output may stop there"});
 
   m.largest_int_value = 0.1262795; // 4 decimals, as in the output
-  m.opt.int_unit = intensity_unit::km_per_mol;
+  m.opt.int_unit = m.unit_used = intensity_unit::km_per_mol;
+  m.unit_reason = unit_evidence::option;
   out.ch.overflow_count = 12;
   std::vector<std::string> want = {
       "quorel: warning: 12 values too wide for their fields were written as asterisks in "
@@ -304,10 +327,10 @@ TEST(Warnings, Texts) {
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 
   m.largest_int_value = 82.72;
-  m.opt.int_unit = intensity_unit::au;
+  m.opt.int_unit = m.unit_used = intensity_unit::au;
   want.insert(want.begin() + 1,
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
-              "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "
+              "(as asked) gives 80640.0395 km/mol, more than any real band; if the file holds "
               "km/mol, convert it again with --int-unit=km/mol");
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 }
@@ -332,6 +355,46 @@ TEST(WaitAtEnd, WhenItComes) {
     EXPECT_EQ(wait_at_end(t, c.own_console), c.wait)
         << c.file_count << " files, " << c.failed_count << " failed, " << c.warned_count
         << " warned, typed " << c.typed << ", own console " << c.own_console;
+  }
+}
+
+// A note that asks the user to choose (the [INT] unit assumed) keeps a
+// console of its own open, as a warning does; it is no warning in the
+// summary's count.
+TEST(WaitAtEnd, AfterANoteThatAsks) {
+  run_tally t;
+  t.file_count = 1;
+  t.asked = true;
+  EXPECT_TRUE(wait_at_end(t, true));
+  EXPECT_FALSE(wait_at_end(t, false));
+  t.file_count = 2;
+  sink con;
+  write_summary(con, t, {});
+  EXPECT_EQ(con.ch.buf, "\r\n 2 files: 2 written, none failed\r\n");
+}
+
+// The summary after several files: counts, warnings only when there are
+// some, every failed file named as given.
+TEST(Summary, Texts) {
+  const struct {
+    int file_count, warned_count;
+    std::vector<std::string> failed;
+    const char* line;
+  } cases[] = {
+      {2, 0, {}, " 2 files: 2 written, none failed"},
+      {3, 2, {}, " 3 files: 3 written (2 with warnings), none failed"},
+      {3, 1, {"b.molden"}, " 3 files: 2 written (1 with warnings), 1 failed: 'b.molden'"},
+      {4, 0, {"a b.molden", "*.mol"}, " 4 files: 2 written, 2 failed: 'a b.molden', '*.mol'"},
+      {2, 0, {"a", "b"}, " 2 files: 0 written, 2 failed: 'a', 'b'"},
+  };
+  for (const auto& c : cases) {
+    run_tally t;
+    t.file_count = c.file_count;
+    t.failed_count = static_cast<int>(c.failed.size());
+    t.warned_count = c.warned_count;
+    sink con;
+    write_summary(con, t, c.failed);
+    EXPECT_EQ(con.ch.buf, std::string("\r\n") + c.line + "\r\n");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "molden/records.h"
 #include "molden/search.h"
 #include "molden/vibrations.h"
+#include "molden/writers.h"
 #include "os/os.h"
 #include "runprog.h"
 #include "testutil.h"
@@ -576,7 +577,8 @@ TEST(Vibrations, SectionsAndCounts) {
 // The largest [INT] value as read, whatever the unit, and whether it is too
 // large for atomic units.
 TEST(Vibrations, IntensityUnitCheck) {
-  const intensity_unit au = intensity_unit::au, km_per_mol = intensity_unit::km_per_mol;
+  const intensity_unit au = intensity_unit::au, km_per_mol = intensity_unit::km_per_mol,
+                       automatic = intensity_unit::automatic;
   const struct {
     const char* ints;
     intensity_unit unit;
@@ -588,6 +590,8 @@ TEST(Vibrations, IntensityUnitCheck) {
       {"0\n10.001\n", au, 10.001, true},
       {"0.5\n82.72\n", au, 82.72, true},          // km/mol read as au
       {"0.5\n82.72\n", km_per_mol, 82.72, false}, // km/mol said so
+      {"0.5\n82.72\n", automatic, 82.72, false},  // decided km/mol
+      {"0.5\n8.72\n", automatic, 8.72, false},    // assumed au, and not doubtful
       {"-50\n3\n", au, 3, false},                 // only a large positive value says km/mol
       {"-50\n-3\n", au, 0, false},
       {nullptr, au, 0, false}, // no [INT]
@@ -603,7 +607,8 @@ TEST(Vibrations, IntensityUnitCheck) {
     std::string what = c.ints ? c.ints : "(none)";
     EXPECT_EQ(failure_of([&] {
                 count_modes(f, m);
-                read_modes(f, m);
+                if (read_modes(f, m))
+                  settle_int_unit(f, m);
               }),
               "(no failure)")
         << what;

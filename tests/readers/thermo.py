@@ -311,7 +311,7 @@ def main():
         for path in samples.molden_files(top):
             name = os.path.basename(path)
             good, message = check_one(reader, quorel, path, KNOWN_SIGMA.get(name),
-                                      opts + samples.int_unit(path), as_noted=True)
+                                      opts, as_noted=True)
             print(("OK: " if good else "FAIL: ") + message)
             bad += not good
         return 1 if bad else 0

@@ -415,6 +415,28 @@ TEST(WaitEnter, AtTheEndOfInputDoesNotHang) {
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
 }
 
+// With --thermo in the plain layout the multiplicity is used (the
+// electronic entropy); only a charge is not.
+TEST(Warnings, ChargeAndMultiplicityWithThermochemistry) {
+  model m;
+  sink out;
+  out.name = "w_fake.out";
+  cmdline cl;
+  cl.charge_mult = true;
+  cl.opt.thermo = true;
+  cl.opt.multiplicity = 3;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), std::vector<std::string>{});
+  cl.opt.charge = -1;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out),
+            std::vector<std::string>{
+                "quorel: warning: --charge sets the charge line of the --compat layout; the "
+                "plain layout has none, so it was not used (--multiplicity was, for the "
+                "thermochemistry)"});
+  cl.opt.thermo = false;
+  cl.thermo_values = true;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out).size(), 2u);
+}
+
 TEST(Options, Thermochemistry) {
   const struct {
     std::vector<const char*> args;

@@ -68,6 +68,8 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
     res.warnings = run_warnings(cl, path, m, out);
     res.notes = run_notes(path, m);
     res.notes_ask = notes_ask(m);
+    for (const std::string& n : m.notes) // those of --thermo
+      res.notes.push_back(cat("quorel: note: ", path, ": ", n));
   } catch (const run_error& e) {
     res.failure = e;
     note_change(res.failure.msg, f, stamp);

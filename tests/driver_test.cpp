@@ -411,4 +411,90 @@ TEST(WaitEnter, AtTheEndOfInputDoesNotHang) {
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
 }
 
+// With --thermo in the plain layout the multiplicity is used (the
+// electronic entropy); only a charge is not.
+TEST(Warnings, ChargeAndMultiplicityWithThermochemistry) {
+  model m;
+  sink out;
+  out.name = "w_fake.out";
+  cmdline cl;
+  cl.charge_mult = true;
+  cl.opt.thermo = true;
+  cl.opt.multiplicity = 3;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), std::vector<std::string>{});
+  cl.opt.charge = -1;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out),
+            std::vector<std::string>{
+                "quorel: warning: --charge sets the charge line of the --compat layout; the "
+                "plain layout has none, so it was not used (--multiplicity was, for the "
+                "thermochemistry)"});
+  cl.opt.thermo = false;
+  cl.thermo_values = true;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out).size(), 2u);
+}
+
+TEST(Options, Thermochemistry) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error; // nullptr: accepted
+    double temperature = 298.15, pressure = 1;
+    int32_t symmetry_number = 0;
+    bool has_energy = false;
+    double energy = 0;
+  } cases[] = {
+      {{"--thermo", "a"}, nullptr},
+      {{"--temperature=500", "--pressure", "2.5"}, nullptr, 500, 2.5},
+      {{"--temperature", "1e3", "--pressure=+.5"}, nullptr, 1000, 0.5},
+      {{"--symmetry-number=12"}, nullptr, 298.15, 1, 12},
+      {{"--energy", "-76.0266", "a"}, nullptr, 298.15, 1, 0, true, -76.0266}, // a value
+      {{"--energy=0"}, nullptr, 298.15, 1, 0, true, 0},
+      {{"--energy=-1.5D2"}, nullptr, 298.15, 1, 0, true, -150},
+      {{"--temperature=0"},
+       "bad value '0' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=-5"},
+       "bad value '-5' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=inf"},
+       "bad value 'inf' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=nan"},
+       "bad value 'nan' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=300K"},
+       "bad value '300K' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature"}, "option '--temperature' needs a temperature in Kelvin"},
+      {{"--pressure=0"},
+       "bad value '0' for --pressure (a number greater than 0, such as 1 or 0.5)"},
+      {{"--pressure", "one"},
+       "bad value 'one' for --pressure (a number greater than 0, such as 1 or 0.5)"},
+      {{"--pressure="}, "option '--pressure' needs a pressure in atm"},
+      {{"--symmetry-number=0"},
+       "bad value '0' for --symmetry-number (a whole number from 1, such as 2 for water or 12 "
+       "for methane)"},
+      {{"--symmetry-number=2.0"},
+       "bad value '2.0' for --symmetry-number (a whole number from 1, such as 2 for water or 12 "
+       "for methane)"},
+      {{"--energy=abc"},
+       "bad value 'abc' for --energy (the electronic energy in Hartree, such as -76.0266)"},
+      {{"--energy=-inf"},
+       "bad value '-inf' for --energy (the electronic energy in Hartree, such as -76.0266)"},
+      {{"--energy"}, "option '--energy' needs an energy in Hartree"},
+      {{"--thermo=yes"}, "unknown option '--thermo=yes'"},
+  };
+  for (const auto& c : cases) {
+    cmdline cl;
+    std::string error = refusal_of(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
+    std::string what;
+    for (const char* a : c.args)
+      what += std::string(" ") + a;
+    EXPECT_EQ(error, c.error ? c.error : "") << what;
+    if (!error.empty())
+      continue;
+    EXPECT_EQ(cl.opt.temperature, c.temperature) << what;
+    EXPECT_EQ(cl.opt.pressure, c.pressure) << what;
+    EXPECT_EQ(cl.opt.symmetry_number, c.symmetry_number) << what;
+    EXPECT_EQ(cl.opt.has_energy, c.has_energy) << what;
+    EXPECT_EQ(cl.opt.energy, c.energy) << what;
+    bool values = c.temperature != 298.15 || c.pressure != 1 || c.symmetry_number || c.has_energy;
+    EXPECT_EQ(cl.thermo_values, values) << what;
+  }
+}
+
 } // namespace

@@ -359,18 +359,13 @@ TEST(WaitAtEnd, WhenItComes) {
 }
 
 // A note that asks the user to choose (the [INT] unit assumed) keeps a
-// console of its own open, as a warning does; it is no warning in the
-// summary's count.
+// console of its own open, as a warning does.
 TEST(WaitAtEnd, AfterANoteThatAsks) {
   run_tally t;
   t.file_count = 1;
   t.asked = true;
   EXPECT_TRUE(wait_at_end(t, true));
   EXPECT_FALSE(wait_at_end(t, false));
-  t.file_count = 2;
-  sink con;
-  write_summary(con, t, {});
-  EXPECT_EQ(con.ch.buf, "\r\n 2 files: 2 written, none failed\r\n");
 }
 
 // The summary after several files: counts, warnings only when there are

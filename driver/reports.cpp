@@ -1,6 +1,7 @@
 #include "driver/reports.h"
 
 #include "common/decimal.h"
+#include "driver/notes.h"
 #include "molden/vibrations.h"
 #include "os/os.h"
 
@@ -27,15 +28,29 @@ void write_lines(console_stream stream, const std::vector<std::string>& lines) {
 std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
                                       const sink& out) {
   std::vector<std::string> w;
-  if (cl.charge_mult && !cl.opt.compat)
+  // With --thermo the multiplicity counts in the electronic entropy, in
+  // either layout; only a charge is then unused.
+  if (cl.charge_mult && !cl.opt.compat && !cl.opt.thermo)
     w.push_back("--charge and --multiplicity set the charge line of the --compat layout; the "
                 "plain layout has none, so they were not used");
+  if (cl.charge_mult && !cl.opt.compat && cl.opt.thermo && cl.opt.charge != 0)
+    w.push_back("--charge sets the charge line of the --compat layout; the plain layout has "
+                "none, so it was not used (--multiplicity was, for the thermochemistry)");
+  if (cl.thermo_values && !cl.opt.thermo)
+    w.push_back("--temperature, --pressure, --symmetry-number and --energy are for the "
+                "thermochemistry of --thermo, which was not asked for, so they were not used");
   if (int_unit_doubtful(m))
     w.push_back(path + ": the largest [INT] value, " + decimals4(m.largest_int_value) +
-                ", taken as atomic units (the default) gives " +
-                decimals4(m.largest_int_value * au_to_km_per_mol) +
+                ", taken as atomic units (" +
+                (m.unit_reason == unit_evidence::writer_layout && m.writer
+                     ? std::string("as ") + m.writer + " writes them"
+                     : std::string("as asked")) +
+                ") gives " + decimals4(m.largest_int_value * au_to_km_per_mol) +
                 " km/mol, more than any real band; if the file holds km/mol, convert it again "
                 "with --int-unit=km/mol");
+  std::string against = unit_against_layout(path, m);
+  if (!against.empty())
+    w.push_back(against);
   // Where the first one is: its line in the output, which is where a
   // reader stops and what an editor goes to.
   if (out.ch.overflow_count == 1)

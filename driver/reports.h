@@ -12,7 +12,8 @@
 
 // The warnings of a run that succeeded, one line each without its line end:
 // --charge or --multiplicity without --compat, [INT] values too large for
-// atomic units, fields written as asterisks. path is the Molden file, out
+// the atomic units they were read in, --int-unit=km/mol against a layout
+// of atomic units, fields written as asterisks. path is the Molden file, out
 // the finished output.
 std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
                                       const sink& out);

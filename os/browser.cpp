@@ -137,6 +137,8 @@ void os_start() {}
 
 std::vector<std::string> os_args(int argc, char** argv) { return args_as_given(argc, argv); }
 
+std::vector<std::string> os_expand(const std::string& arg, std::string&) { return {arg}; }
+
 std::string os_stored_name(const std::string& path) { return path; }
 
 bool os_is_file(const std::string& path) { return valid(path) && files.count(norm(path)) > 0; }
@@ -159,6 +161,9 @@ os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) 
   read_files[h] = reading{p, size};
   return h;
 }
+
+// The files in memory do not change while the program runs.
+std::string os_read_stamp(os_file, const std::string&) { return std::string(); }
 
 int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
   reading* found = find_read(h, why);

@@ -2,6 +2,9 @@
 # a header of a folder it may not use does not build, and one that includes
 # what it may use does. Each case is a one-line source built on its own
 # (outside the default build) with that library's include roots.
+if(NOT quorel_layers_checked)
+  return() # no symbolic links on this system: nothing is checked
+endif()
 set(quorel_layer_refused
   "quorel_molden gaussian_log/fields.h"
   "quorel_molden os/os.h"
@@ -11,6 +14,9 @@ set(quorel_layer_refused
   "quorel_os molden/lines.h"
   "quorel_common model/model.h"
   "quorel_model common/fail.h"
+  "quorel_analysis os/os.h"
+  "quorel_analysis molden/lines.h"
+  "quorel_molden analysis/masses.h"
 )
 set(quorel_layer_allowed
   "quorel_molden model/model.h"
@@ -20,6 +26,8 @@ set(quorel_layer_allowed
   "quorel_gaussian_log common/fail.h"
   "quorel_driver molden/geometry.h"
   "quorel_driver os/os.h"
+  "quorel_analysis model/model.h"
+  "quorel_driver analysis/normal_modes.h"
 )
 
 function(quorel_layer_case kind row)

@@ -17,8 +17,8 @@
 namespace {
 
 const std::string source = QUOREL_SOURCE_DIR;
-const std::string co2 = read_file(source + "/tests/inputs/co2.molden");
-const std::string co2_out = read_file(source + "/tests/cases/co2_example/out/co2_fake.out");
+const std::string co2 = read_file(source + "/examples/co2.molden");
+const std::string co2_out = read_file(source + "/tests/outputs/co2_fake.out");
 
 bool is_link(const std::string& path) {
   struct stat st;

@@ -34,12 +34,23 @@ void keep_owner(int fd, const struct stat& old) {
   (void)ignored;
 }
 
+// Gives fd the permission bits mode. Where the file system cannot store
+// them (it has no chmod: ENOSYS; does not support it: EOPNOTSUPP; refuses
+// it even to the owner of the file, as FAT does: EPERM) they are not
+// copied, as cp does not copy them there: the file keeps the bits it was
+// created with, which are never wider.
 bool set_mode(int fd, mode_t mode, std::string& why) {
-  if (fchmod(fd, mode) != 0) {
-    why = reason(errno);
-    return false;
-  }
-  return true;
+  if (fchmod(fd, mode) == 0)
+    return true;
+  int err = errno;
+  bool unsupported = err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+  unsupported = unsupported || err == ENOTSUP;
+#endif
+  if (unsupported)
+    return true;
+  why = reason(err);
+  return false;
 }
 
 // An ACL as the kernel stores it: a 4-byte version, then 8 bytes an entry
@@ -50,8 +61,6 @@ enum acl_tag : uint16_t {
   mask_tag = 0x10,
   other_tag = 0x20,
 };
-const char* const acl_access = "system.posix_acl_access";
-const char* const acl_default = "system.posix_acl_default";
 
 uint16_t entry_word(const std::string& acl, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(acl[at]) |
@@ -121,15 +130,18 @@ bool acl_for_new_file(std::string& acl, mode_t& mode) {
 
 #ifdef __linux__
 
-// The value of the extended attribute name of fd; false when it has none
-// or it cannot be read.
-bool get_attribute(int fd, const char* name, std::string& value) {
+const char* const acl_access = "system.posix_acl_access";
+const char* const acl_default = "system.posix_acl_default";
+
+// An attribute's value through get(buffer, size), as fgetxattr takes
+// them; false when there is none or it cannot be read.
+template <class Get> bool read_value(Get get, std::string& value) {
   for (int tries = 0; tries < 4; ++tries) {
-    ssize_t n = fgetxattr(fd, name, nullptr, 0);
+    ssize_t n = get(nullptr, 0);
     if (n < 0)
       return false;
     value.assign(static_cast<size_t>(n), '\0');
-    ssize_t k = n == 0 ? 0 : fgetxattr(fd, name, &value[0], value.size());
+    ssize_t k = n == 0 ? 0 : get(&value[0], value.size());
     if (k >= 0) {
       value.resize(static_cast<size_t>(k));
       return true;
@@ -138,6 +150,21 @@ bool get_attribute(int fd, const char* name, std::string& value) {
       return false;
   }
   return false;
+}
+
+// The value of the extended attribute name of fd.
+bool get_attribute(int fd, const char* name, std::string& value) {
+  return read_value([&](char* buf, size_t n) { return fgetxattr(fd, name, buf, n); }, value);
+}
+
+// The same of what entry names in the folder held open as dir ("." the
+// folder itself), through its path in /proc: for the folder's O_PATH
+// handle, which takes no attribute calls, and for a file that may not be
+// opened for reading. A link there is not followed.
+bool attribute_at(int dir, const std::string& entry, const char* name, std::string& value) {
+  std::string path = "/proc/self/fd/" + std::to_string(dir) + "/" + entry;
+  return read_value([&](char* buf, size_t n) { return lgetxattr(path.c_str(), name, buf, n); },
+                    value);
 }
 
 // The names of fd's extended attributes, each ended by a NUL.
@@ -186,26 +213,14 @@ void copy_attributes(int from, int fd, std::string& acl) {
     fremovexattr(fd, acl_access);
 }
 
-// The default ACL of the folder held open as dir (an O_PATH handle, which
-// takes no attribute calls: the folder is opened again, or reached through
-// /proc when it cannot be read).
+// The default ACL of the folder held open as dir.
 bool folder_default_acl(int dir, std::string& acl) {
-  int d = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (d >= 0) {
-    bool found = get_attribute(d, acl_default, acl);
-    close(d);
-    return found;
-  }
-  std::string proc = "/proc/self/fd/" + std::to_string(dir);
-  ssize_t n = getxattr(proc.c_str(), acl_default, nullptr, 0);
-  if (n <= 0)
-    return false;
-  acl.assign(static_cast<size_t>(n), '\0');
-  n = getxattr(proc.c_str(), acl_default, &acl[0], acl.size());
-  if (n < 0)
-    return false;
-  acl.resize(static_cast<size_t>(n));
-  return true;
+  return attribute_at(dir, ".", acl_default, acl);
+}
+
+// The ACL of name in the folder dir, for a file that could not be opened.
+bool acl_at(int dir, const std::string& name, std::string& acl) {
+  return attribute_at(dir, name, acl_access, acl);
 }
 
 bool set_acl(int fd, const std::string& acl) {
@@ -218,6 +233,7 @@ void drop_acl(int fd) { fremovexattr(fd, acl_access); }
 
 void copy_attributes(int, int, std::string&) {}
 bool folder_default_acl(int, std::string&) { return false; }
+bool acl_at(int, const std::string&, std::string&) { return false; }
 bool set_acl(int, const std::string&) { return false; }
 void drop_acl(int) {}
 
@@ -234,17 +250,18 @@ bool take_earlier(int fd, int dir, const std::string& name, const struct stat& o
     keep_owner(fd, old);
   mode_t mode = old.st_mode & 0777; // setuid, setgid and sticky dropped
   // Its attributes through a descriptor of its own, checked to be the file
-  // looked at. One that cannot be read keeps its permission bits alone.
+  // looked at. Of one that cannot be read, the ACL only narrows the mode.
   int from = openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st;
-  if (from >= 0 && fstat(from, &st) == 0 && same_inode(st, old)) {
-    std::string lost_acl;
+  std::string lost_acl;
+  if (from >= 0 && fstat(from, &st) == 0 && same_inode(st, old))
     copy_attributes(from, fd, lost_acl);
-    if (!lost_acl.empty())
-      mode = narrowed_mode(lost_acl, mode);
-  }
+  else if (from < 0 && acl_at(dir, name, lost_acl))
+    drop_acl(fd);
   if (from >= 0)
     close(from);
+  if (!lost_acl.empty())
+    mode = narrowed_mode(lost_acl, mode);
   return set_mode(fd, mode, why);
 }
 

@@ -9,7 +9,18 @@ import { fileURLToPath } from "node:url";
 import { readOutput, displacements } from "../gaussian.js";
 
 const cases = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../tests/cases");
-const out = (c, n) => readOutput(fs.readFileSync(path.join(cases, c, "out", n)));
+// File n that case c leaves: in its out/, or shared (its "outputs" file
+// names it: "FILE" or "FILE NAME", a file of tests/outputs).
+function outputPath(c, n) {
+  const own = path.join(cases, c, "out", n);
+  if (fs.existsSync(own)) return own;
+  for (const l of fs.readFileSync(path.join(cases, c, "outputs"), "utf8").split("\n")) {
+    const [file, name] = l.split(" ");
+    if ((name || file) === n) return path.join(cases, "../outputs", file);
+  }
+  throw new Error(`case ${c} leaves no ${n}`);
+}
+const out = (c, n) => readOutput(fs.readFileSync(outputPath(c, n)));
 
 test("atoms, cell and modes of the golden outputs", () => {
   const cube = [
@@ -39,7 +50,7 @@ test("atoms, cell and modes of the golden outputs", () => {
 });
 
 test("one mode's displacements, from its block and column", () => {
-  const text = fs.readFileSync(path.join(cases, "co2_example/out/co2_fake.out"));
+  const text = fs.readFileSync(outputPath("co2_example", "co2_fake.out"));
   const v = readOutput(text);
   assert.deepEqual([...displacements(text, v.modes[1], 3)], [0.88, 0, 0, -0.33, 0, 0, -0.33, 0, 0]);
   assert.deepEqual([...displacements(text, v.modes[3], 3)], [0, 0, 0.88, 0, 0, -0.33, 0, 0, -0.33]);

@@ -17,7 +17,17 @@ import { FileState } from "../messages.js";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"));
 const cases = path.join(root, "tests/cases");
-const golden = (c, n) => fs.readFileSync(path.join(cases, c, "out", n));
+// A case's output file: its own (out/), or a shared one its outputs file
+// names (tests/outputs).
+function golden(c, n) {
+  const own = path.join(cases, c, "out", n);
+  if (fs.existsSync(own)) return fs.readFileSync(own);
+  for (const l of fs.readFileSync(path.join(cases, c, "outputs"), "utf8").split("\n")) {
+    const [file, name] = l.split(" ");
+    if ((name || file) === n) return fs.readFileSync(path.join(cases, "../outputs", file));
+  }
+  throw new Error(`case ${c} leaves no ${n}`);
+}
 const input = (p) => path.join(root, p);
 
 // The browser as CI runs it: Debian's chromium, no first-run work, no
@@ -133,11 +143,6 @@ test("dropped and chosen files give the golden bytes", async () => {
     JSON.stringify(timing.flow),
   );
   assert.ok(memoryBytes > 0);
-  assert.ok(
-    fs
-      .readFileSync(input("examples/co2.molden"))
-      .equals(fs.readFileSync(input("tests/inputs/co2.molden"))),
-  );
 });
 
 test("a bad file shows the program's report", async () => {
@@ -223,23 +228,22 @@ test(
   },
 );
 
-test("the unit warning offers the conversion in km/mol", async () => {
-  await drop([["water.molden", input("tests/inputs/water-kmmol.molden")]]);
+test("the note of an assumed unit offers the conversion in km/mol", async () => {
+  await drop([["assumed.molden", input("examples/co2.molden")]]);
   await settled();
-  const warning = await entry("water.molden").locator("pre.warning").textContent();
-  const want = fs.readFileSync(
-    path.join(cases, "int_unit_km_mol_file_warns/expected.stderr"),
-    "utf8",
-  );
-  assert.equal(warning.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
-  await entry("water.molden").locator("button.km").click();
+  const note = await entry("assumed.molden").locator("pre.warning").textContent();
+  const want = fs
+    .readFileSync(path.join(cases, "co2_example/expected.stderr"), "utf8")
+    .replace("co2.molden", "assumed.molden");
+  assert.equal(note.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
+  await entry("assumed.molden").locator("button.km").click();
   await settled();
   await expectDownload(
-    "water.molden",
-    "water_fake.out",
-    golden("int_unit_upper_case", "water_fake.out"),
+    "assumed.molden",
+    "assumed_fake.out",
+    golden("int_unit_km_mol", "co2_fake.out"),
   );
-  assert.equal(await entry("water.molden").locator("pre.warning").count(), 0);
+  assert.equal(await entry("assumed.molden").locator("pre.warning").count(), 0);
 });
 
 test("the selected file: modes, animation and spectrum", async () => {

@@ -50,13 +50,14 @@ void write_opening_lines(channel& out, const options& opt) {
 }
 
 void convert(molden_file& f, model& m, sink& con, sink& out) {
+  convert_input(f, m, con, out);
+  write_frequencies(m, out);
+}
+
+void convert_input(molden_file& f, model& m, sink& con, sink& out) {
   convert_geometry(f, m, out);
   say(con, "Loading/writting frequency analysis data...");
   convert_vibrations(f, m, con, out);
-  // Everything is read: the file and its buffer go before the longest
-  // write (the web page then lets go of its copy of the file).
-  close_molden(f);
-  write_frequencies(m, out);
 }
 
 void convert_geometry(molden_file& f, model& m, sink& out) {

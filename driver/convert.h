@@ -16,6 +16,9 @@ void write_opening_lines(channel& out, const options& opt);
 // Reads the whole Molden file and writes everything after the opening
 // lines: the three steps below, with a progress line after the first.
 void convert(molden_file& f, model& m, sink& con, sink& out);
+// The part of convert() that reads the file: the first two steps. The
+// file is not read again after it.
+void convert_input(molden_file& f, model& m, sink& con, sink& out);
 // The geometry and the orientation block: each atom's row is written as
 // soon as its line is read.
 void convert_geometry(molden_file& f, model& m, sink& out);

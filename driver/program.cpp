@@ -56,10 +56,12 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
 
     model m;
     m.opt = cl.opt;
-    convert(f, m, con, out); // geometry, orientation, vibrations, frequency block, trailer
-
+    convert_input(f, m, con, out); // geometry, orientation, vibrations
+    // Everything is read: the file goes before the longest write (the web
+    // page then lets go of its copy of the file).
     check_unchanged(f, stamp);
     close_molden(f);
+    write_frequencies(m, out); // frequency block, trailer
     finish_output(out);
     // The output is in place: the file has been converted, whatever the
     // console does from here on.

@@ -10,8 +10,12 @@ import { fileURLToPath } from "node:url";
 import { chunkedBytes } from "../chunks.js";
 import { readOutput, displacements } from "../gaussian.js";
 
-const cases = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../tests/cases");
-const golden = (c, n) => new Uint8Array(fs.readFileSync(path.join(cases, c, "out", n)));
+const tests = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../tests");
+// The outputs of golden cases: their own (out/) or shared (tests/outputs).
+const golden = (c, n) => {
+  const own = path.join(tests, "cases", c, "out", n);
+  return new Uint8Array(fs.readFileSync(fs.existsSync(own) ? own : path.join(tests, "outputs", n)));
+};
 
 // A small generator of its own, so that a failure can be run again.
 function random(seed) {

@@ -174,7 +174,7 @@ test("a file's row at once, its stages in order, its download the native bytes",
 });
 
 test("1000 files dropped at once: a row each, the bad one's report on its own row", async () => {
-  const good = fs.readFileSync(path.join(root, "tests/inputs/co2.molden")).toString("base64");
+  const good = fs.readFileSync(path.join(root, "examples/co2.molden")).toString("base64");
   const bad = fs
     .readFileSync(path.join(cases, "several_files_one_bad/b.molden"))
     .toString("base64");
@@ -224,7 +224,7 @@ test("1000 files dropped at once: a row each, the bad one's report on its own ro
     /b\.molden: neither \[Atoms\] nor \[FR-COORD\] was found: the file holds no geometry/,
   );
   assert.equal(states.filter((s) => s.report !== null).length, 1, "one report");
-  const want = fs.readFileSync(path.join(cases, "co2_example/out/co2_fake.out"));
+  const want = fs.readFileSync(path.join(root, "tests/outputs/co2_fake.out"));
   for (const n of ["w0000", "w0501", "w0999"]) {
     const got = await download(entry(`${n}.molden`).locator("a.download"));
     assert.equal(got.name, `${n}_fake.out`);

@@ -5,6 +5,10 @@
 // so that each frame stays cheap.
 
 const LARGE = 300; // atoms
+const STYLE = {
+  small: { stick: { radius: 0.12 }, sphere: { scale: 0.25 } },
+  large: { line: {}, sphere: { scale: 0.15 } },
+};
 
 // How far the atoms spread along x, y and z (the largest coordinate less
 // the smallest), in one pass over them: a spread call's arguments would
@@ -197,9 +201,7 @@ export function moleculeView(el) {
       return;
     }
     const m = viewer.addModel(xyz(view), "xyz");
-    const style = large
-      ? { line: {}, sphere: { scale: 0.15 } }
-      : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } };
+    const style = large ? STYLE.large : STYLE.small;
     m.setStyle({}, style);
     if (disp) startMotion(m, view, disp, amplitude, style, large);
     if (camera) viewer.setView(camera);
@@ -209,6 +211,24 @@ export function moleculeView(el) {
     }
     if (drawNow) viewer.render();
   }
+
+  // The renderer's shader programs made once while the page is idle, on a
+  // molecule of two atoms in both styles, rather than in the first frame
+  // that draws a file (a software renderer takes some 50 ms for them).
+  const warm = () => {
+    if (shown) return;
+    try {
+      const m = viewer.addModel("2\n\nC 0 0 0\nO 0 0 1.2\n", "xyz");
+      for (const style of [STYLE.large, STYLE.small]) {
+        m.setStyle({}, style);
+        viewer.render();
+      }
+    } catch {
+      // Only a head start: a file's drawing says what fails.
+    }
+    if (!shown) (quietClear(), viewer.render());
+  };
+  (self.requestIdleCallback || setTimeout)(warm);
 
   return {
     show: (view) => show(view, null, 1, false),

@@ -364,8 +364,12 @@ test("without WebGL the molecule is not drawn, and everything else works", async
     await drop([["co2.molden", input("examples/co2.molden")]], p);
     await settled(p);
     await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
-    assert.equal(await p.locator("#modes tbody tr").count(), 4);
-    assert.equal(await p.locator("#spectrum .stick").count(), 4);
+    // The spectrum and the table are drawn in the frames that follow.
+    await p.waitForFunction(
+      () =>
+        document.querySelectorAll("#modes tbody tr").length === 4 &&
+        document.querySelectorAll("#spectrum .stick").length === 4,
+    );
   } finally {
     await p.close();
   }
@@ -381,6 +385,8 @@ test("a file the page fails to draw says so, and its download is whole", async (
     });
     await drop([["co2.molden", input("examples/co2.molden")]], p);
     await settled(p);
+    // The drawing, a frame after the answer, fails.
+    await entry("co2.molden", p).locator(".state", { hasText: "not shown" }).waitFor();
     assert.equal(await entry("co2.molden", p).locator(".state").textContent(), "not shown");
     const why = /^The page cannot show this file \(Array buffer allocation failed\); its download/;
     assert.match(await entry("co2.molden", p).locator("p.unshown").textContent(), why);

@@ -127,18 +127,20 @@ function select(f) {
   if (f.unshown) return clearView(f.name, unshownText(f.unshown));
   $("title").textContent = f.name;
   $("note").textContent = "";
-  // Two frames for the molecule (made, drawn), one for the spectrum, one
-  // for the first mode, then the mode table a slice of rows a frame: with
-  // a large file each is a long piece of work, and no frame waits for all
-  // of them.
+  let targets = () => false; // the spectrum's click targets, a slice a frame
+  // Two frames for the molecule (made, drawn), one for the spectrum and
+  // then its click targets a slice a frame, one for the first mode, then
+  // the mode table a slice of rows a frame: with a large file each is a
+  // long piece of work, and no frame waits for all of them.
   drawing.run(
     [
       () => molecule.build(f.view),
       () => molecule.draw(),
       () => {
-        spectrum.show(f.view.modes, Number($("width").value), -1);
+        targets = spectrum.show(f.view.modes, Number($("width").value), -1);
         firstPicture(f);
       },
+      () => targets(),
       () => {
         const first = f.view.modes.findIndex((m) => isFinite(m.freq) && m.freq > 0);
         selectMode(first >= 0 ? first : 0);

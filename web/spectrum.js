@@ -132,26 +132,39 @@ export function spectrumView(el, onPick) {
     for (let i = 0; i < curve.xs.length; ++i)
       d += `${i ? "L" : "M"}${px(curve.xs[i]).toFixed(1)},${py(curve.ys[i]).toFixed(1)}`;
     node("path", { d, fill: "none", stroke: "#1f5fbf", "stroke-width": 1.5, class: "curve" }, svg);
+    // The sticks as one path, the selected one as a line of its own over
+    // them; the invisible lines that take the clicks come after, a slice
+    // a frame (addTargets): thousands of elements are a long frame.
     const sticks = node("g", { class: "sticks" }, svg);
-    modes.forEach((m, i) => {
-      if (!isFinite(m.freq) || m.freq < lo || m.freq > hi) return;
+    let path = "";
+    for (const m of modes) {
+      if (!isFinite(m.freq) || m.freq < lo || m.freq > hi) continue;
+      const x = px(m.freq).toFixed(2);
+      path += `M${x},${H - B}V${py(isFinite(m.ir) ? m.ir : 0).toFixed(2)}`;
+    }
+    node("path", { d: path, stroke: "#222", "stroke-width": 1.2, fill: "none" }, sticks);
+    state.mark = node("line", { stroke: "#d62728", "stroke-width": 2.5, class: "drawn" }, sticks);
+    state.px = px;
+    state.py = py;
+    state.targets = node("g", { class: "targets" }, sticks);
+    state.targeted = 0;
+    markSelected(selected);
+  }
+
+  const TARGETS_PER_FRAME = 500;
+
+  // The next slice of the sticks' click targets; true while some remain.
+  function addTargets() {
+    if (!state) return false;
+    const { modes, lo, hi, px, py } = state;
+    const end = Math.min(state.targeted + TARGETS_PER_FRAME, modes.length);
+    const slice = document.createDocumentFragment();
+    for (let i = state.targeted; i < end; ++i) {
+      const m = modes[i];
+      if (!isFinite(m.freq) || m.freq < lo || m.freq > hi) continue;
       const x = px(m.freq);
       const ir = isFinite(m.ir) ? m.ir : 0;
-      node(
-        "line",
-        {
-          x1: x,
-          y1: H - B,
-          x2: x,
-          y2: py(ir),
-          stroke: i === selected ? "#d62728" : "#222",
-          "stroke-width": i === selected ? 2.5 : 1.2,
-          class: "drawn",
-          "data-mode": i,
-        },
-        sticks,
-      );
-      // A wider, invisible line takes the clicks.
+      // A wide, invisible line takes the clicks.
       const hit = node(
         "line",
         {
@@ -165,23 +178,33 @@ export function spectrumView(el, onPick) {
           "data-mode": i,
           "data-frequency": m.freq,
         },
-        sticks,
+        slice,
       );
       hit.style.cursor = "pointer";
       const tip = node("title", {}, hit);
       tip.textContent = `Mode ${i + 1}: ${m.freq} cm-1, ${m.ir} km/mol`;
-    });
+    }
+    state.targets.append(slice);
+    state.targeted = end;
+    return end < modes.length;
   }
 
-  // Only the sticks that change are redrawn when another mode is selected:
-  // drawing them all again takes a long frame for thousands of modes.
+  // The whole drawing at once (a change of width).
+  function drawAll() {
+    draw();
+    while (addTargets());
+  }
+
+  // Only the mark moves when another mode is selected: drawing every
+  // stick again takes a long frame for thousands of modes.
   function markSelected(i) {
-    for (const line of svg.querySelectorAll(".sticks line.drawn")) {
-      const chosen = Number(line.dataset.mode) === i;
-      if ((line.getAttribute("stroke") === "#d62728") === chosen) continue;
-      line.setAttribute("stroke", chosen ? "#d62728" : "#222");
-      line.setAttribute("stroke-width", chosen ? 2.5 : 1.2);
-    }
+    const m = state.modes[i];
+    const shown = m && isFinite(m.freq) && m.freq >= state.lo && m.freq <= state.hi;
+    const x = shown ? state.px(m.freq) : -10;
+    const top = shown ? state.py(isFinite(m.ir) ? m.ir : 0) : H - B;
+    for (const [k, v] of Object.entries({ x1: x, x2: x, y1: H - B, y2: top }))
+      state.mark.setAttribute(k, v);
+    state.mark.dataset.mode = shown ? i : "";
   }
 
   svg.addEventListener("click", (e) => {
@@ -190,12 +213,15 @@ export function spectrumView(el, onPick) {
   });
 
   return {
+    // Draws the spectrum; gives the step that adds the click targets, a
+    // slice each time it is called (true while some remain).
     show(modes, width, selected) {
       state = { modes, width, selected, lo: 0, hi: axisEnd(modes) };
       draw();
+      return addTargets;
     },
     setWidth(width) {
-      if (state) ((state.width = width), draw());
+      if (state) ((state.width = width), drawAll());
     },
     select(i) {
       if (state) ((state.selected = i), markSelected(i));

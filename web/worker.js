@@ -37,21 +37,27 @@ function teller(id) {
   };
 }
 
-const SLICE = 16 * 2 ** 20; // bytes read from the file at a time
-
-// The whole file, read in slices so that the page sees how far it is. A
-// page's older sender may give the bytes themselves. (The buffer is the
-// page's own, so that it can be let go of at once once the program has
-// read it; a buffer the browser hands over, as a stream into a buffer of
-// the reader's own does, is only freed at a collection.)
-function readWhole(m, tell) {
+// The whole file, read into a buffer of the page's own, so that it can
+// be let go of at once when the program has read it (a buffer that the
+// browser hands over is freed only at a collection), piece by piece as the
+// file's stream gives them, so that the page sees how far it is. A page's
+// older sender may give the bytes themselves.
+async function readWhole(m, tell) {
   if (!(m.file instanceof Blob)) return new Uint8Array(m.bytes);
   const bytes = new Uint8Array(m.file.size);
-  const reader = new FileReaderSync();
-  for (let at = 0; at < bytes.length; at += SLICE) {
-    tell(Stage.reading, Math.floor((100 * at) / bytes.length), 0);
-    bytes.set(new Uint8Array(reader.readAsArrayBuffer(m.file.slice(at, at + SLICE))), at);
+  const reader = m.file.stream().getReader();
+  let at = 0;
+  let told = -1;
+  for (;;) {
+    const pct = Math.floor((100 * at) / Math.max(bytes.length, 1));
+    if (pct !== told) tell(Stage.reading, (told = pct), 0);
+    const { value, done } = await reader.read();
+    if (done) break;
+    if (at + value.length > bytes.length) throw new Error("the file grew while it was read");
+    bytes.set(value, at);
+    at += value.length;
   }
+  if (at !== bytes.length) throw new Error(`${at} bytes of ${bytes.length} could be read`);
   return bytes;
 }
 
@@ -68,7 +74,7 @@ async function convert(m) {
   const t0 = performance.now();
   let files;
   try {
-    files = { [m.name]: readWhole(m, tell) };
+    files = { [m.name]: await readWhole(m, tell) };
   } catch (err) {
     return postMessage(failed(m.id, `cannot read "${m.name}": ${reason(err)}`));
   }

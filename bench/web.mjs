@@ -58,6 +58,23 @@ function nativeRun(file) {
   return Number(process.hrtime.bigint() - t0) / 1e6;
 }
 
+// The native program's peak resident memory on a file, in MiB (Python's
+// getrusage of its child; "?" without /usr/bin/python3).
+function nativeMemory(file) {
+  const py =
+    "import resource, subprocess, sys; subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL); " +
+    "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024)";
+  const r = spawnSync("/usr/bin/python3", [
+    "-c",
+    py,
+    native,
+    file,
+    "-o",
+    path.join(data, "web_native.out"),
+  ]);
+  return r.status === 0 ? Number(r.stdout.toString()) : NaN;
+}
+
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const browser = await chromium.launch({
   executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
@@ -189,12 +206,14 @@ for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
     keep("module", f.memoryBytes / 2 ** 20);
   }
   const mb = fs.statSync(file).size / 1e6;
+  const nativeMiB = nativeMemory(file);
   const m = Object.fromEntries(Object.entries(runsOf).map(([k, v]) => [k, median(v)]));
   rows.push({
     name,
     atom_count,
     mode_count,
     mb,
+    nativeMiB,
     ...m,
     worstFrame: Math.max(...runsOf.drawFrame, ...runsOf.modeFrame),
     worstPeak: Math.max(...runsOf.peak),
@@ -206,12 +225,12 @@ const fmt = (v, d) => v.toFixed(d);
 const frame = (ms) => (ms > 0 ? fmt(ms, 0) : "< 50");
 console.log(`\nmedians of ${runs} rounds, each page run in a fresh page\n`);
 console.log(
-  "| size | atoms x modes | file MB | native s | in the worker s | ratio | row shown ms | first picture s | longest frame, drawing ms | longest frame, mode selected ms | page memory MiB | x file | page before the file MiB | module memory MiB |",
+  "| size | atoms x modes | file MB | native s | in the worker s | ratio | row shown ms | first picture s | longest frame, drawing ms | longest frame, mode selected ms | page memory MiB | x file | page before the file MiB | module memory MiB | native memory MiB |",
 );
-console.log("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|");
+console.log("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
   console.log(
-    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${fmt(r.mb, 1)} | ${fmt(r.nat / 1e3, 3)} | ${fmt(r.conv / 1e3, 3)} | ${fmt(r.conv / r.nat, 2)} | ${fmt(r.row, 0)} | ${fmt(r.flow / 1e3, 3)} | ${frame(r.drawFrame)} | ${frame(r.modeFrame)} | ${fmt(r.peak, 0)} | ${fmt((r.peak * 2 ** 20) / (r.mb * 1e6), 2)} | ${fmt(r.idle, 0)} | ${fmt(r.module, 0)} |`,
+    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${fmt(r.mb, 1)} | ${fmt(r.nat / 1e3, 3)} | ${fmt(r.conv / 1e3, 3)} | ${fmt(r.conv / r.nat, 2)} | ${fmt(r.row, 0)} | ${fmt(r.flow / 1e3, 3)} | ${frame(r.drawFrame)} | ${frame(r.modeFrame)} | ${fmt(r.peak, 0)} | ${r.mb >= 1 ? fmt((r.peak * 2 ** 20) / (r.mb * 1e6), 2) : "-"} | ${fmt(r.idle, 0)} | ${fmt(r.module, 0)} | ${isNaN(r.nativeMiB) ? "?" : fmt(r.nativeMiB, 0)} |`,
   );
 console.log("\nworst of the rounds:");
 for (const r of rows)

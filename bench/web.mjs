@@ -204,6 +204,7 @@ for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
     keep("peak", f.peakMiB);
     keep("idle", f.idleMiB);
     keep("module", f.memoryBytes / 2 ** 20);
+    keep("ready", f.readyMs);
   }
   const mb = fs.statSync(file).size / 1e6;
   const nativeMiB = nativeMemory(file);
@@ -225,12 +226,12 @@ const fmt = (v, d) => v.toFixed(d);
 const frame = (ms) => (ms > 0 ? fmt(ms, 0) : "< 50");
 console.log(`\nmedians of ${runs} rounds, each page run in a fresh page\n`);
 console.log(
-  "| size | atoms x modes | file MB | native s | in the worker s | ratio | row shown ms | first picture s | longest frame, drawing ms | longest frame, mode selected ms | page memory MiB | x file | page before the file MiB | module memory MiB | native memory MiB |",
+  "| size | atoms x modes | file MB | native s | in the worker s | ratio | row shown ms | first picture s | longest frame, drawing ms | longest frame, mode selected ms | page memory MiB | x file | page before the file MiB | module memory MiB | native memory MiB | page start to program loaded s |",
 );
-console.log("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|");
+console.log("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
   console.log(
-    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${fmt(r.mb, 1)} | ${fmt(r.nat / 1e3, 3)} | ${fmt(r.conv / 1e3, 3)} | ${fmt(r.conv / r.nat, 2)} | ${fmt(r.row, 0)} | ${fmt(r.flow / 1e3, 3)} | ${frame(r.drawFrame)} | ${frame(r.modeFrame)} | ${fmt(r.peak, 0)} | ${r.mb >= 1 ? fmt((r.peak * 2 ** 20) / (r.mb * 1e6), 2) : "-"} | ${fmt(r.idle, 0)} | ${fmt(r.module, 0)} | ${isNaN(r.nativeMiB) ? "?" : fmt(r.nativeMiB, 0)} |`,
+    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${fmt(r.mb, 1)} | ${fmt(r.nat / 1e3, 3)} | ${fmt(r.conv / 1e3, 3)} | ${fmt(r.conv / r.nat, 2)} | ${fmt(r.row, 0)} | ${fmt(r.flow / 1e3, 3)} | ${frame(r.drawFrame)} | ${frame(r.modeFrame)} | ${fmt(r.peak, 0)} | ${r.mb >= 1 ? fmt((r.peak * 2 ** 20) / (r.mb * 1e6), 2) : "-"} | ${fmt(r.idle, 0)} | ${fmt(r.module, 0)} | ${isNaN(r.nativeMiB) ? "?" : fmt(r.nativeMiB, 0)} | ${fmt(r.ready / 1e3, 3)} |`,
   );
 console.log("\nworst of the rounds:");
 for (const r of rows)

@@ -15,7 +15,7 @@ let wasm = null;
 const ready = quorelModule().then((M) => ((wasm = M), quorelRunner(M)));
 ready.then(() => postMessage({ kind: Message.ready }));
 
-const outputs = new Map(); // id -> {bytes, view}: what a mode's displacements are read from
+const outputs = new Map(); // id -> {blob, view}: what a mode's displacements are read from
 const latin1 = new TextDecoder("latin1");
 const reason = (err) => (err && err.message ? err.message : String(err));
 
@@ -161,13 +161,20 @@ function mode(m) {
   postMessage({ kind: Message.mode, id: m.id, mode: m.mode, disp: d }, [d.buffer]);
 }
 
-// A run that ends the module itself (not a failure the program reports)
-// still answers, so that the file does not stay "converting".
+// The files are converted one after the other, in the order given: the
+// reading of one waits for the file before it, so that files dropped
+// together are not all in memory at once. A run that ends the module
+// itself (not a failure the program reports) still answers, so that the
+// file does not stay "converting".
+let queue = Promise.resolve();
+
 function convertOrSay(m) {
-  convert(m).catch((err) => {
-    outputs.delete(m.id);
-    postMessage(failed(m.id, `the page could not run the conversion: ${reason(err)}`));
-  });
+  queue = queue.then(() =>
+    convert(m).catch((err) => {
+      outputs.delete(m.id);
+      postMessage(failed(m.id, `the page could not run the conversion: ${reason(err)}`));
+    }),
+  );
 }
 
 onmessage = (e) => {

@@ -45,21 +45,28 @@ export function readOutput(text) {
       else atoms.push({ an, xyz });
     }
   }
-  const modes = []; // {freq, ir, rows: where its atom rows begin, col: 0-2}
+  // {freq, ir, rmass, frc (null where the output has none), rows: where
+  // its atom rows begin, col: 0-2}. The blocks of five modes that come
+  // first with --hpmodes ("       Frequencies ---") are not these.
+  const modes = [];
   pos = 0;
   for (;;) {
-    pos = text.indexOf(" Frequencies --", pos);
+    pos = text.indexOf("\n Frequencies --", pos);
     if (pos < 0) break;
+    pos += 1;
     const freqs = modeFields(lineAt(text, pos)).map(num);
-    let ir = freqs.map(() => 0);
+    const none = freqs.map(() => null);
+    let [ir, rmass, frc] = [freqs.map(() => 0), none, none];
     let p = nextLine(text, pos);
     for (; p < text.length; p = nextLine(text, p)) {
       const l = lineAt(text, p);
       if (l.startsWith(" IR Inten")) ir = modeFields(l).map(num);
+      else if (l.startsWith(" Red. masses --")) rmass = modeFields(l).map(num);
+      else if (l.startsWith(" Frc consts  --")) frc = modeFields(l).map(num);
       if (l.startsWith("  Atom  AN")) break;
     }
     const rows = nextLine(text, p);
-    freqs.forEach((freq, col) => modes.push({ freq, ir: ir[col], rows, col }));
+    freqs.forEach((freq, col) => modes.push({ freq, ir: ir[col], rmass: rmass[col], frc: frc[col], rows, col }));
     pos = rows;
   }
   return { atoms, cell, modes };

@@ -29,6 +29,11 @@ test("atoms, cell and modes of the golden outputs", () => {
     if (irs) assert.deepEqual(v.modes.map((m) => m.ir), irs, c);
   }
   assert.deepEqual(out("co2_example", "co2_fake.out").atoms[1].xyz, [0, 0, 1.159956]);
+  // Reduced masses and force constants where the layout has them; the
+  // blocks of five modes of --hpmodes are not read as modes.
+  const hp = out("rmass_openmolcas", "openmolcas-rmass_fake.out");
+  assert.deepEqual(hp.modes.map((m) => [m.freq, m.rmass, m.frc]), [[-15.2017, 1.1523, 0], [8.7054, 1.0412, 0], [1622.0543, 1.0826, 0], [3725.9421, 1.0452, 0], [3836.4683, 1.0823, 0]]);
+  assert.deepEqual(out("co2_example", "co2_fake.out").modes.map((m) => [m.rmass, m.frc]), Array(4).fill([null, null]));
 });
 
 test("one mode's displacements, from its block and column", () => {

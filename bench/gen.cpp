@@ -1,7 +1,7 @@
 // Writes a well-formed Molden frequency file of any size:
-//   molden_gen NATM NFREQ OUT [SEED]
-// Geometry in [Atoms] AU and [FR-COORD], NFREQ frequencies of which the first
-// few are zero, NFREQ modes of 3*NATM displacements with 6 decimals and random
+//   molden_gen ATOMS MODES OUT [SEED]
+// Geometry in [Atoms] AU and [FR-COORD], MODES frequencies of which the first
+// few are zero, MODES modes of 3*ATOMS displacements with 6 decimals and random
 // signs, and an [INT] section. The same arguments give the same bytes.
 #include <charconv>
 #include <cstdint>
@@ -48,14 +48,14 @@ void drain(std::string& out, FILE* fp, bool force) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fputs("usage: molden_gen NATM NFREQ OUT [SEED]\n", stderr);
+    std::fputs("usage: molden_gen ATOMS MODES OUT [SEED]\n", stderr);
     return 2;
   }
-  long natm = std::atol(argv[1]), nfreq = std::atol(argv[2]);
+  long atom_count = std::atol(argv[1]), mode_count = std::atol(argv[2]);
   if (argc > 4)
     state = std::strtoull(argv[4], nullptr, 10);
   FILE* fp = std::fopen(argv[3], "wb");
-  if (!fp || natm < 1 || nfreq < 1) {
+  if (!fp || atom_count < 1 || mode_count < 1) {
     std::fputs("molden_gen: bad arguments or cannot create the file\n", stderr);
     return 1;
   }
@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
   std::string out;
   out += "[Molden Format]\n[Title]\n generated benchmark system\n[Atoms] AU\n";
   std::string coords;
-  int* el = new int[static_cast<size_t>(natm)];
-  double* xyz = new double[3 * static_cast<size_t>(natm)];
-  for (long a = 0; a < natm; ++a) {
+  int* el = new int[static_cast<size_t>(atom_count)];
+  double* xyz = new double[3 * static_cast<size_t>(atom_count)];
+  for (long a = 0; a < atom_count; ++a) {
     el[a] = static_cast<int>(next() % 4);
     for (int c = 0; c < 3; ++c)
       xyz[3 * a + c] = rnd(40.0);
@@ -78,18 +78,18 @@ int main(int argc, char** argv) {
     out += '\n';
     drain(out, fp, false);
   }
-  long nzero = nfreq >= 30 ? 6 : nfreq / 3;
+  long zero_modes = mode_count >= 30 ? 6 : mode_count / 3;
   out += "[FREQ]\n";
-  for (long i = 0; i < nfreq; ++i) {
+  for (long i = 0; i < mode_count; ++i) {
     put(out,
-        i < nzero ? 0.0
-                  : 20.0 + 3800.0 * static_cast<double>(i) / static_cast<double>(nfreq) +
-                        (rnd(1.0) < 0 ? -rnd(1.0) : rnd(1.0)),
+        i < zero_modes ? 0.0
+                       : 20.0 + 3800.0 * static_cast<double>(i) / static_cast<double>(mode_count) +
+                             (rnd(1.0) < 0 ? -rnd(1.0) : rnd(1.0)),
         11, 4);
     out += '\n';
   }
   out += "[FR-COORD]\n";
-  for (long a = 0; a < natm; ++a) {
+  for (long a = 0; a < atom_count; ++a) {
     out += sym[el[a]];
     for (int c = 0; c < 3; ++c)
       put(out, xyz[3 * a + c], 13, 6);
@@ -97,11 +97,11 @@ int main(int argc, char** argv) {
     drain(out, fp, false);
   }
   out += "[FR-NORM-COORD]\n";
-  for (long i = 0; i < nfreq; ++i) {
+  for (long i = 0; i < mode_count; ++i) {
     out += "vibration ";
     out += std::to_string(i + 1);
     out += '\n';
-    for (long a = 0; a < natm; ++a) {
+    for (long a = 0; a < atom_count; ++a) {
       for (int c = 0; c < 3; ++c)
         put(out, rnd(1.0), 11, 6);
       out += '\n';
@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
     }
   }
   out += "[INT]\n";
-  for (long i = 0; i < nfreq; ++i) {
+  for (long i = 0; i < mode_count; ++i) {
     double v = rnd(2.0);
-    put(out, i < nzero ? 0.0 : (v < 0 ? -v : v), 11, 6);
+    put(out, i < zero_modes ? 0.0 : (v < 0 ? -v : v), 11, 6);
     out += '\n';
   }
   drain(out, fp, true);

@@ -6,7 +6,7 @@ import random
 import sys
 
 random.seed(int(sys.argv[1]))
-natm, nfreq = 40, 60
+atom_count, mode_count = 40, 60
 odd = ["0.125", "-0.125", "0.375", "-0.005", "0.005", "9999.995", "-999.995", "99999.99",
        "-0.0", "+.5", "5.", "-.25", "0.000000", "-0.000000", "1234567.1",
        "0.1234567890123456", "123456789012345", "1234567890123456"]
@@ -30,16 +30,16 @@ def val():
 
 
 out = ["[Molden Format]", "[Atoms] Angs"]
-for a in range(natm):
+for a in range(atom_count):
     out.append("C %d 6 %s %s %s" % (a + 1, val(), val(), val()))
 out.append("[FREQ]")
-for i in range(nfreq):
+for i in range(mode_count):
     out.append(val() if i > 3 else "0.0")
 out.append("[FR-NORM-COORD]")
-for i in range(nfreq):
+for i in range(mode_count):
     out.append("vibration %d" % (i + 1))
     line = []
-    for _ in range(3 * natm):
+    for _ in range(3 * atom_count):
         line.append(val())
         if random.random() < 0.3:
             out.append(random.choice(["  ", "\t", " ", ""]) + random.choice([" ", "\t", "  "]).join(line)
@@ -48,6 +48,6 @@ for i in range(nfreq):
     if line:
         out.append(" ".join(line))
 out.append("[INT]")
-for i in range(nfreq):
+for i in range(mode_count):
     out.append(val())
 sys.stdout.write("\n".join(out) + "\n")

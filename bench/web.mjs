@@ -18,13 +18,23 @@ import { createRequire } from "node:module";
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const require = createRequire(path.join(root, "web/package.json"));
 const { chromium } = require("playwright-core");
-const chromiumArgs = ["--headless", "--disable-gpu", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"]; // as web/test/page.test.mjs
+const chromiumArgs = [
+  "--headless",
+  "--disable-gpu",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--enable-unsafe-swiftshader",
+]; // as web/test/page.test.mjs
 
 const runs = Math.max(3, Number(process.argv[process.argv.indexOf("--runs") + 1]) || 5);
 const build = path.join(root, "bench/work/build");
 const data = path.join(root, "bench/work/data");
-const page = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"), "quorel.html");
+const page = path.resolve(
+  process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"),
+  "quorel.html",
+);
 const sizes = { small: [3, 9], large: [1000, 3000] };
 
 function sh(cmd, args) {
@@ -47,8 +57,10 @@ function nativeRun(file) {
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-bench-"));
 const ctx = await chromium.launchPersistentContext(profile, {
-  executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium", headless: true,
-  args: chromiumArgs, viewport: { width: 1280, height: 1000 },
+  executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: chromiumArgs,
+  viewport: { width: 1280, height: 1000 },
 });
 await ctx.route("**/*", (r) => (r.request().url().startsWith("file:") ? r.continue() : r.abort()));
 
@@ -57,21 +69,28 @@ await ctx.route("**/*", (r) => (r.request().url().startsWith("file:") ? r.contin
 async function pageRun(file) {
   const p = await ctx.newPage();
   await p.goto(pathToFileURL(page).href);
-  await p.waitForFunction(() => document.body.dataset.ready, null, { timeout: 60000 });
+  await p.waitForFunction(() => window.quorelTiming?.readyMs, null, { timeout: 60000 });
   await p.setInputFiles("#choose", file);
-  await p.waitForFunction(() => document.body.dataset.flow === "shown", null, { timeout: 120000 });
-  const flow = await p.evaluate(() => ({ ...window.quorelFlow, readyMs: Number(document.body.dataset.ready) }));
+  await p.waitForFunction(() => window.quorelTiming.flow, null, { timeout: 120000 });
+  const flow = await p.evaluate(() => ({
+    ...window.quorelTiming.flow,
+    readyMs: window.quorelTiming.readyMs,
+  }));
   await p.close();
   return flow;
 }
 
 const rows = [];
-for (const [name, [natm, nfreq]] of Object.entries(sizes)) {
+for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
   const file = path.join(data, `${name}.molden`);
-  sh(path.join(build, "molden_gen"), [String(natm), String(nfreq), file]);
+  sh(path.join(build, "molden_gen"), [String(atom_count), String(mode_count), file]);
   nativeRun(file);
   await pageRun(file); // warm-up of both
-  const nat = [], conv = [], flow = [], mem = [], ready = [];
+  const nat = [],
+    conv = [],
+    flow = [],
+    mem = [],
+    ready = [];
   for (let i = 0; i < runs; ++i) {
     nat.push(nativeRun(file));
     const f = await pageRun(file);
@@ -80,14 +99,27 @@ for (const [name, [natm, nfreq]] of Object.entries(sizes)) {
     mem.push(f.memoryBytes);
     ready.push(f.readyMs);
   }
-  rows.push({ name, natm, nfreq, mb: fs.statSync(file).size / 1e6, nat: median(nat), conv: median(conv),
-              flow: median(flow), mem: Math.max(...mem) / 2 ** 20, ready: median(ready) });
+  rows.push({
+    name,
+    atom_count,
+    mode_count,
+    mb: fs.statSync(file).size / 1e6,
+    nat: median(nat),
+    conv: median(conv),
+    flow: median(flow),
+    mem: Math.max(...mem) / 2 ** 20,
+    ready: median(ready),
+  });
 }
 await ctx.close();
 fs.rmSync(profile, { recursive: true, force: true });
 
 console.log(`\nmedians of ${runs} rounds, each page run in a fresh page\n`);
-console.log("| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB | page start to program loaded s |");
+console.log(
+  "| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB | page start to program loaded s |",
+);
 console.log("|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
-  console.log(`| ${r.name} | ${r.natm} x ${r.nfreq} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`);
+  console.log(
+    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`,
+  );

@@ -1,7 +1,5 @@
 #include "common/fail.h"
 
-void fail(std::string msg) { throw run_error{std::move(msg)}; }
-
 namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of s (no

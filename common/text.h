@@ -6,7 +6,7 @@
 
 // The columns of a line that count: labels are looked for, section ends
 // told and text items cut within a line's first 200 characters.
-constexpr size_t ncols = 200;
+constexpr size_t significant_columns = 200;
 
 inline char lower_ascii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

@@ -8,26 +8,48 @@ import os from "node:os";
 import path from "node:path";
 import { createRequire } from "node:module";
 import { fileURLToPath, pathToFileURL } from "node:url";
+import { FileState } from "../web/messages.js";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const { chromium } = createRequire(path.join(root, "web/package.json"))("playwright-core");
-const page = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"), "quorel.html");
+const page = path.resolve(
+  process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"),
+  "quorel.html",
+);
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-shot-"));
 const ctx = await chromium.launchPersistentContext(profile, {
-  executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium", headless: true,
-  args: ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"],
+  executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: [
+    "--headless",
+    "--disable-gpu",
+    "--no-first-run",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--enable-unsafe-swiftshader",
+  ],
   viewport: { width: 1200, height: 1000 },
 });
 await ctx.route("**/*", (r) => (r.request().url().startsWith("file:") ? r.continue() : r.abort()));
 const p = await ctx.newPage();
 await p.goto(pathToFileURL(page).href);
-const file = (name, from) => ({ name, mimeType: "text/plain", buffer: fs.readFileSync(path.join(root, from)) });
-await p.setInputFiles("#choose", [file("co2.molden", "examples/co2.molden"),
-                                  file("water.molden", "tests/inputs/water-kmmol.molden"),
-                                  file("broken.molden", "tests/cases/missing_atoms/x.molden")]);
-await p.waitForFunction(() => [...document.querySelectorAll("li.file")].length === 3 &&
-  [...document.querySelectorAll("li.file")].every((li) => li.dataset.state !== "converting"));
+const file = (name, from) => ({
+  name,
+  mimeType: "text/plain",
+  buffer: fs.readFileSync(path.join(root, from)),
+});
+await p.setInputFiles("#choose", [
+  file("co2.molden", "examples/co2.molden"),
+  file("water.molden", "tests/inputs/water-kmmol.molden"),
+  file("broken.molden", "tests/cases/missing_atoms/x.molden"),
+]);
+await p.waitForFunction(
+  (converting) =>
+    [...document.querySelectorAll("li.file")].length === 3 &&
+    [...document.querySelectorAll("li.file")].every((li) => li.dataset.state !== converting),
+  FileState.converting,
+);
 await p.locator("li.file .name", { hasText: "water.molden" }).click();
 await p.locator('#modes tr[data-mode="0"]').click();
 await p.waitForTimeout(900);

@@ -1,54 +1,104 @@
 #include "driver/options.h"
 
+#include "common/fail.h"
+#include "common/text.h"
 #include "driver/paths.h"
 #include "molden/numbers.h"
-#include "common/text.h"
 #include "os/os.h"
 
 #include <string_view>
 
 namespace {
 
-// The unit in any case: KM/MOL and Au are au and km/mol.
-bool set_unit(cmdline& cl, std::string_view unit) {
-  if (same_nocase(unit, "au")) {
-    cl.opt.int_kmmol = false;
-  } else if (same_nocase(unit, "km/mol")) {
-    cl.opt.int_kmmol = true;
-  } else {
-    cl.error = "unknown unit '" + std::string(unit) + "' for --int-unit (au or km/mol)";
-    return false;
-  }
-  return true;
-}
+void set_compat(cmdline& cl, std::string_view, std::string_view) { cl.opt.compat = true; }
 
-// --charge: any integer (a leading + too); --multiplicity: 1 or more.
-bool set_charge_mult(cmdline& cl, std::string_view name, std::string_view value) {
-  bool charge = name == "--charge";
-  int32_t v = 0;
-  if (value.empty()) {
-    cl.error = "option '" + std::string(name) + "' needs " +
-               (charge ? "an integer" : "a whole number from 1");
-    return false;
-  }
-  if (!parse_int(value, v) || (!charge && v < 1)) {
-    cl.error = "bad value '" + std::string(value) + "' for " + std::string(name) +
-               (charge ? " (an integer, such as 0, -1 or 2)"
-                       : " (a whole number from 1: 1 singlet, 2 doublet, 3 triplet)");
-    return false;
-  }
-  (charge ? cl.opt.charge : cl.opt.multiplicity) = v;
+void set_hpmodes(cmdline& cl, std::string_view, std::string_view) { cl.opt.hpmodes = true; }
+
+// Any integer (a leading + too).
+void set_charge(cmdline& cl, std::string_view form, std::string_view value) {
+  if (!parse_int(value, cl.opt.charge))
+    fail_command_line("bad value '", value, "' for ", form, " (an integer, such as 0, -1 or 2)");
   cl.charge_mult = true;
-  return true;
 }
 
-bool set_output(cmdline& cl, std::string_view name, std::string_view path) {
-  if (path.empty()) {
-    cl.error = "option '" + std::string(name) + "' needs a path";
-    return false;
+// 1 or more.
+void set_multiplicity(cmdline& cl, std::string_view form, std::string_view value) {
+  int32_t v = 0;
+  if (!parse_int(value, v) || v < 1)
+    fail_command_line("bad value '", value, "' for ", form,
+                      " (a whole number from 1: 1 singlet, 2 doublet, 3 triplet)");
+  cl.opt.multiplicity = v;
+  cl.charge_mult = true;
+}
+
+// The unit in any case: KM/MOL and Au are au and km/mol.
+void set_int_unit(cmdline& cl, std::string_view form, std::string_view value) {
+  if (same_nocase(value, "au"))
+    cl.opt.int_unit = intensity_unit::au;
+  else if (same_nocase(value, "km/mol"))
+    cl.opt.int_unit = intensity_unit::km_per_mol;
+  else
+    fail_command_line("unknown unit '", value, "' for ", form, " (au or km/mol)");
+}
+
+void set_output(cmdline& cl, std::string_view, std::string_view value) { cl.output = value; }
+
+void set_help(cmdline& cl, std::string_view, std::string_view) { cl.help = true; }
+
+void set_version(cmdline& cl, std::string_view, std::string_view) { cl.version = true; }
+
+} // namespace
+
+const option_row option_table[] = {
+    {"--compat", nullptr, nullptr, nullptr, set_compat,
+     "write the layout that cclib, Open Babel, Jmol, ASE\n"
+     "and pymatgen read (input orientation, charge line,\n"
+     "SCF energy line, reduced masses from [RMASS] or\n"
+     "[MASS] or else zero, force constants of zero, a\n"
+     "temperature)"},
+    {"--hpmodes", nullptr, nullptr, nullptr, set_hpmodes,
+     "before the ordinary frequency blocks, the blocks of\n"
+     "five modes with five-decimal displacements that\n"
+     "Gaussian writes for freq=hpmodes (cclib takes its\n"
+     "displacements from them)"},
+    {"--charge", nullptr, "N", "an integer", set_charge, nullptr},
+    {"--multiplicity", nullptr, "M", "a whole number from 1", set_multiplicity,
+     "the charge line of the --compat layout (default 0\n"
+     "and 1: a Molden file does not hold them); also\n"
+     "--charge N, --multiplicity M"},
+    {"--int-unit", nullptr, "UNIT", "a unit (au or km/mol)", set_int_unit,
+     "the unit of the [INT] values: au (the default;\n"
+     "multiplied by 974.85541) or km/mol (written as read),\n"
+     "in any case; also --int-unit UNIT. CP2K writes au,\n"
+     "most other programs km/mol; a warning says when the\n"
+     "values are too large for au"},
+    {"--output", "-o", "PATH", "a path", set_output,
+     "write the output to PATH instead of beside the\n"
+     "input (one Molden file only); - is standard output,\n"
+     "and the console lines then go to standard error;\n"
+     "also --output PATH"},
+    {"--help", "-h", nullptr, nullptr, set_help, "show this text and exit"},
+    {"--version", "-V", nullptr, nullptr, set_version, "show the version and exit"},
+    {"--", nullptr, nullptr, nullptr, nullptr, "end of options: what follows are files"},
+};
+const size_t option_count = sizeof option_table / sizeof option_table[0];
+
+namespace {
+
+const option_row* find_option(std::string_view form) {
+  for (size_t k = 0; k < option_count; ++k) {
+    const option_row& o = option_table[k];
+    if (form == o.name || (o.short_name && form == o.short_name))
+      return &o;
   }
-  cl.output = std::string(path);
-  return true;
+  return nullptr;
+}
+
+[[noreturn]] void fail_unknown(std::string_view arg) {
+  if (arg[1] != '-') // most likely a file name
+    fail_command_line("unknown option '", arg,
+                      "' (a file whose name begins with '-' goes after '--')");
+  fail_command_line("unknown option '", arg, "'");
 }
 
 } // namespace
@@ -56,120 +106,113 @@ bool set_output(cmdline& cl, std::string_view name, std::string_view path) {
 // An argument that begins with a dash and something after it is an option;
 // a lone "-" is a file name, as is everything after "--". An argument of
 // blanks alone counts as none.
-bool parse_cmdline(const std::vector<std::string>& args, cmdline& cl) {
-  bool optend = false;
+cmdline parse_cmdline(const std::vector<std::string>& args) {
+  cmdline cl;
+  bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string_view a = args[i];
-    bool last = i + 1 >= args.size();
-    if (!optend && os_slash_help && a == "/?") {
+    std::string_view arg = args[i];
+    if (!options_ended && os_slash_help && arg == "/?") {
       cl.help = true;
-    } else if (optend || a.size() < 2 || a[0] != '-') {
-      std::string path = trim_blanks(a);
+      continue;
+    }
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      std::string path = trim_blanks(arg);
       if (!path.empty())
         cl.paths.push_back(path);
-    } else if (a == "--") {
-      optend = true;
-    } else if (a == "--compat") {
-      cl.opt.compat = true;
-    } else if (a == "--hpmodes") {
-      cl.opt.hpmodes = true;
-    } else if (a.substr(0, 9) == "--charge=" || a.substr(0, 15) == "--multiplicity=") {
-      size_t eq = a.find('=');
-      if (!set_charge_mult(cl, a.substr(0, eq), a.substr(eq + 1)))
-        return false;
-    } else if (a == "--charge" || a == "--multiplicity") {
-      if (!set_charge_mult(cl, a, last ? std::string_view() : std::string_view(args[++i])))
-        return false;
-    } else if (a == "--help" || a == "-h") {
-      cl.help = true;
-    } else if (a == "--version" || a == "-V") {
-      cl.version = true;
-    } else if (a.substr(0, 11) == "--int-unit=") {
-      if (!set_unit(cl, a.substr(11)))
-        return false;
-    } else if (a == "--int-unit") {
-      if (last) {
-        cl.error = "option '--int-unit' needs a unit (au or km/mol)";
-        return false;
-      }
-      if (!set_unit(cl, args[++i]))
-        return false;
-    } else if (a.substr(0, 9) == "--output=") {
-      if (!set_output(cl, "--output", a.substr(9)))
-        return false;
-    } else if (a == "--output" || a == "-o") {
-      if (!set_output(cl, a, last ? std::string_view() : std::string_view(args[++i])))
-        return false;
-    } else {
-      cl.error = "unknown option '" + std::string(a) + "'";
-      if (a[1] != '-') // most likely a file name
-        cl.error += " (a file whose name begins with '-' goes after '--')";
-      return false;
+      continue;
     }
+    // The long forms take their value after "=" too.
+    std::string_view form = arg, value;
+    size_t eq = arg.find('=');
+    bool value_given = arg[1] == '-' && eq != std::string_view::npos;
+    if (value_given) {
+      form = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    const option_row* o = find_option(form);
+    if (!o || (value_given && !o->value))
+      fail_unknown(arg);
+    if (!o->apply) {
+      options_ended = true;
+      continue;
+    }
+    if (o->value && !value_given && i + 1 < args.size())
+      value = args[++i];
+    if (o->value && value.empty())
+      fail_command_line("option '", form, "' needs ", o->needs);
+    o->apply(cl, form, value);
   }
-  if (!cl.output.empty() && cl.paths.size() > 1) {
-    cl.error = "option '-o' takes one Molden file, not " + std::to_string(cl.paths.size());
-    return false;
-  }
-  return true;
+  if (!cl.output.empty() && cl.paths.size() > 1)
+    fail_command_line("option '-o' takes one Molden file, not ", cl.paths.size());
+  if (!cl.output.empty() && os_is_dir(cl.output))
+    fail_command_line("the output path ", quoted(cl.output),
+                      " is a folder (-o takes the path of a file)");
+  return cl;
 }
 
-std::string usage_text() {
-  const char* lines[] = {
-      "Usage: quorel [options] [MOLDEN-FILE...]",
-      "",
-      "Converts Molden files holding a vibrational analysis into text files",
-      "in the layout of a Gaussian frequency job.",
-      "",
-      "MOLDEN-FILE  the Molden files to read, each converted in turn as a run",
-      "             of its own; a file that fails does not stop the others.",
-      "             Without one the path is asked for at the prompt, until an",
-      "             existing file is named; quotes around a typed path are",
-      "             removed, and the program waits for ENTER at the end.",
-      "",
-      "The output goes beside the input: the path up to the last dot of its",
-      "file name, followed by _fake.out (water.molden gives water_fake.out).",
-      "Two files that would give one output name are refused before anything",
-      "is written. A link there is followed; a FIFO or a device is written in",
-      "place; a regular file is replaced once the new one is complete, unless",
-      "it is read-only.",
-      "",
-      "Options:",
-      "  --compat           write the layout that cclib, Open Babel, Jmol, ASE",
-      "                     and pymatgen read (input orientation, charge line,",
-      "                     SCF energy line, reduced masses from [RMASS] or",
-      "                     [MASS] or else zero, force constants of zero, a",
-      "                     temperature)",
-      "  --hpmodes          before the ordinary frequency blocks, the blocks of",
-      "                     five modes with five-decimal displacements that",
-      "                     Gaussian writes for freq=hpmodes (cclib takes its",
-      "                     displacements from them)",
-      "  --charge=N, --multiplicity=M",
-      "                     the charge line of the --compat layout (default 0",
-      "                     and 1: a Molden file does not hold them); also",
-      "                     --charge N, --multiplicity M",
-      "  --int-unit=UNIT    the unit of the [INT] values: au (the default;",
-      "                     multiplied by 974.85541) or km/mol (written as read),",
-      "                     in any case; also --int-unit UNIT. CP2K writes au,",
-      "                     most other programs km/mol; a warning says when the",
-      "                     values are too large for au",
-      "  -o PATH, --output=PATH",
-      "                     write the output to PATH instead of beside the",
-      "                     input (one Molden file only); - is standard output,",
-      "                     and the console lines then go to standard error;",
-      "                     also --output PATH",
-      "  -h, --help         show this text and exit",
-      "  -V, --version      show the version and exit",
-      "  --                 end of options: what follows are files",
-      "",
-      "Warnings go to standard error and leave the status at 0.",
-      "Exit status: 0 every file written, 1 a conversion failed (no output file",
-      "is left for it), 2 the command line is wrong (nothing is done).",
-  };
+namespace {
+
+// The forms of a row: "-o PATH, --output=PATH".
+std::string forms(const option_row& o) {
   std::string s;
-  for (const char* l : lines) {
-    s += l;
-    s += "\r\n";
+  if (o.short_name)
+    s = cat(o.short_name, o.value ? " " : "", o.value ? o.value : "", ", ");
+  return cat(s, o.name, o.value ? "=" : "", o.value ? o.value : "");
+}
+
+// Where the help lines begin: forms that leave no blank before it stand on
+// a line of their own.
+const size_t help_column = 21;
+
+} // namespace
+
+std::string usage_text() {
+  std::string s = "Usage: quorel [options] [MOLDEN-FILE...]\r\n"
+                  "\r\n"
+                  "Converts Molden files holding a vibrational analysis into text files\r\n"
+                  "in the layout of a Gaussian frequency job.\r\n"
+                  "\r\n"
+                  "MOLDEN-FILE  the Molden files to read, each converted in turn as a run\r\n"
+                  "             of its own; a file that fails does not stop the others.\r\n"
+                  "             Without one the path is asked for at the prompt, until an\r\n"
+                  "             existing file is named; quotes around a typed path are\r\n"
+                  "             removed, and the program waits for ENTER at the end.\r\n"
+                  "\r\n"
+                  "The output goes beside the input: the path up to the last dot of its\r\n"
+                  "file name, followed by _fake.out (water.molden gives water_fake.out).\r\n"
+                  "Two files that would give one output name are refused before anything\r\n"
+                  "is written. A link there is followed; a FIFO or a device is written in\r\n"
+                  "place; a regular file is replaced once the new one is complete, unless\r\n"
+                  "it is read-only.\r\n"
+                  "\r\n"
+                  "Options:\r\n";
+  std::string line = "  ";
+  for (size_t k = 0; k < option_count; ++k) {
+    const option_row& o = option_table[k];
+    line += forms(o);
+    if (!o.help) {
+      line += ", ";
+      continue;
+    }
+    if (line.size() >= help_column) {
+      s += line + "\r\n";
+      line.clear();
+    }
+    std::string_view help = o.help;
+    for (size_t beg = 0; beg <= help.size();) {
+      size_t end = help.find('\n', beg);
+      if (end == std::string_view::npos)
+        end = help.size();
+      line.resize(help_column, ' ');
+      s += cat(line, help.substr(beg, end - beg), "\r\n");
+      line.clear();
+      beg = end + 1;
+    }
+    line = "  ";
   }
+  s += "\r\n"
+       "Warnings go to standard error and leave the status at 0.\r\n"
+       "Exit status: 0 every file written, 1 a conversion failed (no output file\r\n"
+       "is left for it), 2 the command line is wrong (nothing is done).\r\n";
   return s;
 }

@@ -5,16 +5,16 @@
 namespace {
 
 [[noreturn]] void fail_out(const std::string& name, const char* what, const std::string& why) {
-  fail(std::string("cannot ") + what + " " + quoted(name) + ": " + why);
+  fail("cannot ", what, " ", quoted(name), ": ", why);
 }
 
 } // namespace
 
-sink console_sink(int stream) {
+sink console_sink(console_stream stream) {
   sink s;
   s.to = dest::console;
   s.stream = stream;
-  s.name = stream == 2 ? "standard error" : "standard output";
+  s.name = stream == console_stream::err ? "standard error" : "standard output";
   return s;
 }
 
@@ -23,9 +23,9 @@ bool put_sink(sink& s, std::string& why) {
   if (s.to == dest::console)
     ok = os_write_console(s.stream, s.ch.buf, why);
   else if (s.to == dest::std_out)
-    ok = os_write_console(1, s.ch.buf, why);
+    ok = os_write_console(console_stream::out, s.ch.buf, why);
   else if (s.to == dest::file)
-    ok = os_write(s.os.h, s.ch.buf.data(), s.ch.buf.size(), why);
+    ok = os_write(s.os, s.ch.buf.data(), s.ch.buf.size(), why);
   else if (s.to == dest::kept)
     return true;
   s.ch.buf.clear();
@@ -45,8 +45,7 @@ void drain(sink& s) {
 
 void refuse_same_file(const std::string& path, const std::string& log_path) {
   if (os_same_file(path, log_path))
-    fail("cannot write " + quoted(log_path) + ": it is the Molden file " + quoted(path) +
-         " itself");
+    fail("cannot write ", quoted(log_path), ": it is the Molden file ", quoted(path), " itself");
 }
 
 void create_output(sink& out, const std::string& log_path) {
@@ -65,12 +64,14 @@ void create_output(sink& out, const std::string& log_path) {
   case os_kind::read_only:
     fail_out(log_path, "write", "the file is read-only");
   case os_kind::stream:
-    if (!os_open_in_place(final, out.os, why))
+    out.os = os_open_in_place(final, why);
+    if (!out.os)
       fail_out(log_path, "write", why);
     break;
   case os_kind::none:
   case os_kind::file:
-    if (!os_create_temp(final, out.os, why))
+    out.os = os_create_temp(final, why);
+    if (!out.os)
       fail_out(log_path, "create", why);
     break;
   }

@@ -8,6 +8,7 @@
 // /dev/null) is written in place: there is no earlier file to keep.
 #pragma once
 
+#include "common/stream.h"
 #include "gaussian_log/fields.h"
 #include "os/os.h"
 
@@ -24,13 +25,13 @@ enum class dest {
 struct sink {
   channel ch;
   dest to = dest::kept;
-  int stream = 1;   // dest::console: 1 standard output, 2 standard error
-  os_output os;     // dest::file
+  console_stream stream = console_stream::out; // dest::console
+  os_output* os = nullptr;                     // dest::file
   std::string name; // "standard output", "standard error", or the output path
 };
 
-// The console on stream 1 (standard output) or 2 (standard error).
-sink console_sink(int stream);
+// The console on stream.
+sink console_sink(console_stream stream);
 // Writes out what ch holds, which is then empty; false with the system's
 // reason when that failed.
 bool put_sink(sink& s, std::string& why);

@@ -1,33 +1,28 @@
 #include "driver/precheck.h"
 
-#include "driver/run.h"
 #include "common/fail.h"
+#include "driver/run.h"
 #include "os/os.h"
 
 #include <map>
 
-namespace {
-
-// The report when standard output or error is the file path, else empty.
-std::string console_onto(const std::string& path, int& stream) {
-  bool on1 = os_console_is(1, path), on2 = os_console_is(2, path);
-  if (!on1 && !on2)
-    return std::string();
-  stream = !on2 ? 2 : !on1 ? 1 : 0;
-  return std::string("cannot write ") + (on1 ? "'standard output'" : "'standard error'") +
-         ": it is the Molden file " + quoted(path) + " itself";
+void refuse_console_onto(const std::string& path) {
+  bool on_out = os_console_is(console_stream::out, path),
+       on_err = os_console_is(console_stream::err, path);
+  if (!on_out && !on_err)
+    return;
+  run_error e{cat("cannot write ", on_out ? "'standard output'" : "'standard error'",
+                  ": it is the Molden file ", quoted(path), " itself")};
+  e.stream = on_err ? console_stream::out : console_stream::err;
+  e.silent = on_out && on_err;
+  throw e;
 }
 
-} // namespace
-
-std::string refuse_before_start(const cmdline& cl, int& stream) {
-  for (const std::string& p : cl.paths) {
-    std::string r = console_onto(p, stream);
-    if (!r.empty())
-      return r;
-  }
+void refuse_before_start(const cmdline& cl) {
+  for (const std::string& p : cl.paths)
+    refuse_console_onto(p);
   if (cl.paths.size() < 2)
-    return std::string(); // the run itself refuses an output that is its input
+    return; // the run itself refuses an output that is its input
   // Where each output goes, and which file each input is.
   std::map<std::string, size_t> outs, ins;
   for (size_t i = 0; i < cl.paths.size(); ++i)
@@ -37,20 +32,11 @@ std::string refuse_before_start(const cmdline& cl, int& stream) {
     std::string id = os_place_id(log);
     auto [at, fresh] = outs.emplace(id, i);
     if (!fresh)
-      return quoted(cl.paths[at->second]) + " and " + quoted(cl.paths[i]) +
-             " would both be written to " + quoted(log) +
-             ": nothing converted (convert them one at a time, with -o)";
+      fail(quoted(cl.paths[at->second]), " and ", quoted(cl.paths[i]), " would both be written to ",
+           quoted(log), ": nothing converted (convert them one at a time, with -o)");
     auto in = ins.find(id);
     if (in != ins.end() && in->second != i)
-      return "the output of " + quoted(cl.paths[i]) + ", " + quoted(log) +
-             ", would replace the Molden file " + quoted(cl.paths[in->second]) +
-             ": nothing converted";
+      fail("the output of ", quoted(cl.paths[i]), ", ", quoted(log),
+           ", would replace the Molden file ", quoted(cl.paths[in->second]), ": nothing converted");
   }
-  return std::string();
-}
-
-void refuse_console_onto(const std::string& path, int& stream) {
-  std::string r = console_onto(path, stream);
-  if (!r.empty())
-    fail(r);
 }

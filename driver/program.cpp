@@ -17,8 +17,7 @@ namespace {
 struct outcome {
   bool written = false;
   std::string log_path;              // where it was written
-  std::string report;                // why it was not
-  int report_stream = 2;             // where the report goes (0: nowhere)
+  run_error failure;                 // why it was not
   std::vector<std::string> warnings; // of a file written
   bool typed = false;                // the path was typed at the prompt
 };
@@ -36,7 +35,7 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     std::string path = obtain_path(con, in, arg, res.typed);
     if (several)
       write_file_heading(con, path, first);
-    refuse_console_onto(path, res.report_stream);
+    refuse_console_onto(path);
     molden_file f;
     open_input(f, path);
     std::string log_path = output_path(cl, path);
@@ -56,11 +55,11 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     res.log_path = out.name;
     res.warnings = run_warnings(cl, path, m, out);
   } catch (const run_error& e) {
-    res.report = e.msg;
+    res.failure = e;
   } catch (const std::bad_alloc&) {
     // Memory running out is a failed run like any other: the report, the
     // temporary file removed, status 1 (not an abort that leaves it behind).
-    res.report = "out of memory";
+    res.failure = run_error{"out of memory"};
   }
   if (!res.written)
     discard_output(out);
@@ -75,10 +74,10 @@ void report_outcome(sink& con, const outcome& res) {
   if (res.written) {
     write_completion(con, res.log_path);
     if (!put_sink(con, why))
-      write_report("cannot write " + quoted(con.name) + ": " + why, 2);
+      write_report(run_error{cat("cannot write ", quoted(con.name), ": ", why)});
   } else {
     put_sink(con, why); // what the console was given before the failure
-    write_report(res.report, res.report_stream);
+    write_report(res.failure);
   }
   write_warnings(res.warnings);
 }
@@ -87,21 +86,20 @@ void report_outcome(sink& con, const outcome& res) {
 
 int quorel_run(const std::vector<std::string>& args) {
   cmdline cl;
-  parse_cmdline(args, cl);
-  sink std_out = console_sink(1); // the usage and the version
-  int status = handle_cmdline(cl, std_out);
-  if (status >= 0)
-    return status;
-  int stream = 2;
-  std::string refusal = refuse_before_start(cl, stream);
-  if (!refusal.empty()) {
-    write_report(refusal, stream);
-    return 1;
+  try {
+    cl = parse_cmdline(args);
+    sink std_out = console_sink(console_stream::out); // the usage and the version
+    if (show_help_or_version(cl, std_out))
+      return 0;
+    refuse_before_start(cl);
+  } catch (const run_error& e) {
+    write_report(e);
+    return exit_status(e);
   }
 
   // With the output on standard output, the console lines go to
   // standard error.
-  sink con = console_sink(cl.output == "-" ? 2 : 1);
+  sink con = console_sink(cl.output == "-" ? console_stream::err : console_stream::out);
   std::vector<std::string> files = cl.paths;
   if (files.empty())
     files.push_back(""); // asked for at the prompt
@@ -110,12 +108,12 @@ int quorel_run(const std::vector<std::string>& args) {
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
-    tally.nfiles++;
-    tally.nfailed += res.written ? 0 : 1;
-    tally.nwarned += res.warnings.empty() ? 0 : 1;
+    tally.file_count++;
+    tally.failed_count += res.written ? 0 : 1;
+    tally.warned_count += res.warnings.empty() ? 0 : 1;
     tally.typed = tally.typed || res.typed;
   }
   if (wait_at_end(tally, os_own_console()))
     wait_enter(con, in);
-  return tally.nfailed > 0 ? 1 : 0;
+  return tally.failed_count > 0 ? 1 : 0;
 }

@@ -27,36 +27,36 @@ void say(sink& con, std::string_view text) {
 
 // A typed line longer than this is not a path (the longest a system takes
 // is 32767 UTF-16 units, under 100 kB in UTF-8).
-const size_t maxtyped = 1 << 20;
+const size_t max_typed = 1 << 20;
 
 enum class typed { line, ended, too_long };
 
 // One console line without its LF and without one CR before it; ended at
 // the end of input with nothing read (or when the console cannot be read).
 typed read_typed_line(typed_input& in, std::string& line) {
-  size_t scanned = 0; // bytes of pend known to hold no LF
+  size_t scanned = 0; // bytes of pending known to hold no LF
   for (;;) {
-    size_t lf = in.pend.find('\n', scanned);
+    size_t lf = in.pending.find('\n', scanned);
     if (lf != std::string::npos) {
-      line.assign(in.pend, 0, lf);
-      in.pend.erase(0, lf + 1);
+      line.assign(in.pending, 0, lf);
+      in.pending.erase(0, lf + 1);
       break;
     }
-    scanned = in.pend.size();
-    if (scanned > maxtyped)
+    scanned = in.pending.size();
+    if (scanned > max_typed)
       return typed::too_long;
     char buf[65536];
     std::string why;
     long n = in.ended ? 0 : os_read_console(buf, sizeof buf, why);
     if (n <= 0) {
       in.ended = true;
-      if (in.pend.empty())
+      if (in.pending.empty())
         return typed::ended;
-      line.swap(in.pend);
-      in.pend.clear();
+      line.swap(in.pending);
+      in.pending.clear();
       break;
     }
-    in.pend.append(buf, static_cast<size_t>(n));
+    in.pending.append(buf, static_cast<size_t>(n));
   }
   if (!line.empty() && line.back() == '\r')
     line.pop_back();
@@ -65,26 +65,18 @@ typed read_typed_line(typed_input& in, std::string& line) {
 
 } // namespace
 
-int handle_cmdline(const cmdline& cl, sink& con) {
-  std::string error = cl.error;
-  if (error.empty() && !cl.output.empty() && os_is_dir(cl.output))
-    error = "the output path " + quoted(cl.output) + " is a folder (-o takes the path of a file)";
-  if (!error.empty()) {
-    std::string why;
-    os_write_console(2, "quorel: " + error + "; see 'quorel --help'\r\n", why);
-    return 2;
-  }
+bool show_help_or_version(const cmdline& cl, sink& con) {
   if (cl.help) {
     con.ch.buf += usage_text();
     flush_sink(con);
-    return 0;
+    return true;
   }
   if (cl.version) {
     write_fields(con.ch, "A", {"quorel " QUOREL_VERSION}); // name and version alone, for scripts
     say(con, version_line());
-    return 0;
+    return true;
   }
-  return -1;
+  return false;
 }
 
 void write_banner(sink& con) {
@@ -109,8 +101,7 @@ std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool
   for (;;) {
     typed got = read_typed_line(in, line);
     if (got == typed::too_long)
-      fail("the typed line is longer than " + std::to_string(maxtyped) +
-           " bytes: not the path of a file");
+      fail("the typed line is longer than ", max_typed, " bytes: not the path of a file");
     if (got == typed::ended)
       fail("end of input while waiting for the path of the Molden file");
     path = clean_typed_path(line);
@@ -134,7 +125,7 @@ void open_input(molden_file& f, const std::string& path) {
   uint64_t size = 0;
   os_file fd = os_open_read(path, size, why);
   if (fd == no_file)
-    fail("cannot open " + quoted(path) + ": " + why);
+    fail("cannot open ", quoted(path), ": ", why);
   open_molden(f, path, fd, size);
 }
 
@@ -166,11 +157,11 @@ void convert_geometry(molden_file& f, model& m, sink& out) {
   write_orientation_heading(out.ch, m.opt);
   channel rows; // the atom rows again, for the compatible layout
   channel* copy = m.opt.compat ? &rows : nullptr;
-  int32_t iele = 0;
+  int32_t atomic_number = 0;
   double x = 0, y = 0, z = 0; // as read; the coordinates are not kept
-  for (int32_t k = 1; k <= m.natm; ++k) {
-    read_atom(f, m, k, iele, x, y, z);
-    write_atom_row(out.ch, copy, m, k, iele, x, y, z);
+  for (int32_t k = 1; k <= m.atom_count; ++k) {
+    read_atom(f, m, k, atomic_number, x, y, z);
+    write_atom_row(out.ch, copy, m, k, atomic_number, x, y, z);
     drain(out);
   }
   write_orientation_closing(out.ch, m, rows);
@@ -179,14 +170,14 @@ void convert_geometry(molden_file& f, model& m, sink& out) {
 
 void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
   count_modes(f, m);
-  write_fields(con.ch, "\" Number of frequencies:\", I10", {m.nfreq});
+  write_fields(con.ch, "\" Number of frequencies:\", I10", {m.mode_count});
   drain(con);
   if (!read_modes(f, m))
     say(con, "Note: [INT] field cannot be found, all intensities are set to zero");
   // Only the compatible layout writes reduced masses; the plain one reads
   // no more of the file than it writes.
   if (m.opt.compat)
-    read_rmass(f, m);
+    read_reduced_masses(f, m);
   write_free(out.ch);
   drain(out);
 }
@@ -196,25 +187,25 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
 // with no blank line between (cclib reads both as one section, up to the
 // blank line after the last block).
 void write_frequencies(const model& m, sink& out) {
-  std::vector<int32_t> sel = select_modes(m.freq);
+  std::vector<int32_t> written = select_modes(m.frequencies);
   if (m.opt.hpmodes) {
     write_freq_heading(out.ch);
-    int32_t nhp = count_hp_blocks(static_cast<int32_t>(sel.size()));
-    for (int32_t b = 0; b < nhp; ++b) {
-      write_hp_block_head(out.ch, m, sel, b);
-      for (int32_t a = 0; a < m.natm; ++a) {
+    int32_t hp_blocks = count_hp_blocks(static_cast<int32_t>(written.size()));
+    for (int32_t b = 0; b < hp_blocks; ++b) {
+      write_hp_block_head(out.ch, m, written, b);
+      for (int32_t a = 0; a < m.atom_count; ++a) {
         for (int c = 0; c < 3; ++c)
-          write_hp_block_row(out.ch, m, sel, b, a, c);
+          write_hp_block_row(out.ch, m, written, b, a, c);
         drain(out);
       }
     }
   }
   write_freq_heading(out.ch);
-  int32_t nblock = count_blocks(static_cast<int32_t>(sel.size()));
-  for (int32_t b = 0; b < nblock; ++b) {
-    write_block_head(out.ch, m, sel, b);
-    for (int32_t a = 0; a < m.natm; ++a) {
-      write_block_row(out.ch, m, sel, b, a);
+  int32_t blocks = count_blocks(static_cast<int32_t>(written.size()));
+  for (int32_t b = 0; b < blocks; ++b) {
+    write_block_head(out.ch, m, written, b);
+    for (int32_t a = 0; a < m.atom_count; ++a) {
+      write_block_row(out.ch, m, written, b, a);
       drain(out);
     }
   }
@@ -245,38 +236,49 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
     w.push_back("--charge and --multiplicity set the charge line of the --compat layout; the "
                 "plain layout has none, so they were not used");
   if (int_unit_doubtful(m))
-    w.push_back(path + ": the largest [INT] value, " + decimals4(m.irmax) +
-                ", taken as atomic units (the default) gives " + decimals4(m.irmax * au2kmmol) +
+    w.push_back(path + ": the largest [INT] value, " + decimals4(m.largest_int_value) +
+                ", taken as atomic units (the default) gives " +
+                decimals4(m.largest_int_value * au_to_km_per_mol) +
                 " km/mol, more than any real band; if the file holds km/mol, convert it again "
                 "with --int-unit=km/mol");
   // Where the first one is: its line in the output, which is where a
   // reader stops and what an editor goes to.
-  if (out.ch.nover == 1)
+  if (out.ch.overflow_count == 1)
     w.push_back("1 value too wide for its field was written as asterisks in " + out.name +
-                ", on line " + std::to_string(out.ch.overline) +
+                ", on line " + std::to_string(out.ch.first_overflow_line) +
                 "; readers of Gaussian output may stop there");
-  else if (out.ch.nover > 1)
-    w.push_back(std::to_string(out.ch.nover) +
+  else if (out.ch.overflow_count > 1)
+    w.push_back(std::to_string(out.ch.overflow_count) +
                 " values too wide for their fields were written as asterisks in " + out.name +
-                ", the first on line " + std::to_string(out.ch.overline) +
+                ", the first on line " + std::to_string(out.ch.first_overflow_line) +
                 "; readers of Gaussian output may stop there");
   for (std::string& l : w)
     l = "quorel: warning: " + l;
   return w;
 }
 
+namespace {
+
+// Lines on stream, each ended by CR LF.
+void write_lines(console_stream stream, const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines)
+    out += cat(l, "\r\n");
+  std::string why;
+  if (!out.empty())
+    os_write_console(stream, out, why);
+}
+
+} // namespace
+
 void write_warnings(const std::vector<std::string>& warnings) {
-  std::string text;
-  for (const std::string& l : warnings)
-    text += (text.empty() ? "" : "\n") + l;
-  if (!text.empty())
-    write_report(text);
+  write_lines(console_stream::err, warnings);
 }
 
 bool wait_at_end(const run_tally& t, bool own_console) {
-  if (t.nfailed > 0)
+  if (t.failed_count > 0)
     return own_console;
-  return t.typed || (own_console && (t.nwarned > 0 || t.nfiles > 1));
+  return t.typed || (own_console && (t.warned_count > 0 || t.file_count > 1));
 }
 
 void wait_enter(sink& con, typed_input& in) {
@@ -286,18 +288,20 @@ void wait_enter(sink& con, typed_input& in) {
     read_typed_line(in, line);
 }
 
-void write_report(const std::string& msg, int stream) {
-  if (stream == 0)
+void write_report(const run_error& e) {
+  if (e.silent)
     return;
-  std::string out;
+  std::string msg =
+      e.what == refused::command_line ? cat("quorel: ", e.msg, "; see 'quorel --help'") : e.msg;
+  std::vector<std::string> lines;
   for (size_t beg = 0; beg <= msg.size();) {
     size_t end = msg.find('\n', beg);
     if (end == std::string::npos)
       end = msg.size();
-    out.append(msg, beg, end - beg);
-    out += "\r\n";
+    lines.push_back(msg.substr(beg, end - beg));
     beg = end + 1;
   }
-  std::string why;
-  os_write_console(stream, out, why);
+  write_lines(e.stream, lines);
 }
+
+int exit_status(const run_error& e) { return e.what == refused::command_line ? 2 : 1; }

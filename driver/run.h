@@ -1,6 +1,7 @@
 // The steps of a run that the main routine calls in order.
 #pragma once
 
+#include "common/fail.h"
 #include "driver/options.h"
 #include "driver/outfile.h"
 #include "gaussian_log/fields.h"
@@ -10,16 +11,16 @@
 #include <string>
 #include <vector>
 
-// What is typed at the console, read a block at a time; pend holds what has
+// What is typed at the console, read a block at a time; pending holds what has
 // been read but not yet taken as a line.
 struct typed_input {
-  std::string pend;
+  std::string pending;
   bool ended = false;
 };
 
-// Prints the usage, the version, or the command-line error; gives the exit
-// status, or -1 when the run goes on.
-int handle_cmdline(const cmdline& cl, sink& con);
+// Prints the usage or the version when the command line asks for them;
+// true when it did, and the run ends there.
+bool show_help_or_version(const cmdline& cl, sink& con);
 
 // The banner, the version line and a line holding one blank.
 void write_banner(sink& con);
@@ -61,10 +62,10 @@ std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path
 void write_warnings(const std::vector<std::string>& warnings);
 // What the files of a run came to, for the wait at the end.
 struct run_tally {
-  int nfiles = 0;
-  int nfailed = 0;
-  int nwarned = 0;    // files written with warnings
-  bool typed = false; // the path was typed at the prompt
+  int file_count = 0;
+  int failed_count = 0;
+  int warned_count = 0; // files written with warnings
+  bool typed = false;   // the path was typed at the prompt
 };
 // Whether the program waits for ENTER before it ends: after a typed path,
 // so that the console shows the result; and when the program has a console
@@ -76,6 +77,8 @@ bool wait_at_end(const run_tally& t, bool own_console);
 // Asks for ENTER and waits for one line; the end of input does as well. A
 // console that can no longer be written or read ends the wait.
 void wait_enter(sink& con, typed_input& in);
-// The report of a failed run on stream (2: standard error, 1: standard
-// output, 0: nowhere), each line ended by CR LF.
-void write_report(const std::string& msg, int stream = 2);
+// The report of a refusal on its stream, each line ended by CR LF; a
+// wrong command line as "quorel: ...; see 'quorel --help'".
+void write_report(const run_error& e);
+// The exit status of a refusal: 2 for the command line, else 1.
+int exit_status(const run_error& e);

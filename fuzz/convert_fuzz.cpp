@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (run_once(data, size, plain)) {
     options compat;
     compat.compat = true;
-    compat.int_kmmol = true;
+    compat.int_unit = intensity_unit::km_per_mol;
     compat.hpmodes = true; // and the reduced masses, read with --compat only
     run_once(data, size, compat);
   }

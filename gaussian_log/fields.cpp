@@ -42,8 +42,8 @@ void fmt_nonfinite(std::string& out, int w, double v) {
 } // namespace
 
 void note_overflow(channel& ch) {
-  if (ch.nover++ == 0)
-    ch.overline = ch.nline + 1;
+  if (ch.overflow_count++ == 0)
+    ch.first_overflow_line = ch.lines_ended + 1;
 }
 
 char* fmt_i_at(char* p, int w, int64_t v, channel* note) {
@@ -132,7 +132,7 @@ void put_a(channel& ch, std::string_view t) {
 void end_line(channel& ch) {
   ch.buf += "\r\n";
   ch.open = false;
-  ++ch.nline;
+  ++ch.lines_ended;
 }
 
 void write_free(channel& ch, std::string_view text) {
@@ -159,9 +159,9 @@ int read_num(std::string_view s, size_t& i) {
 
 } // namespace
 
-void write_fields(channel& ch, std::string_view layout, std::initializer_list<fval> values,
+void write_fields(channel& ch, std::string_view layout, std::initializer_list<field_value> values,
                   bool advancing) {
-  const fval* val = values.begin();
+  const field_value* val = values.begin();
   size_t i = 0;
   while (i < layout.size()) {
     char c = layout[i];
@@ -180,7 +180,7 @@ void write_fields(channel& ch, std::string_view layout, std::initializer_list<fv
     } else if (c == 'A') {
       if (val == values.end())
         break;
-      put_a(ch, (val++)->t);
+      put_a(ch, (val++)->text);
       ++i;
     } else {
       int k = read_num(layout, i); // repeat count, or the n of nX
@@ -201,11 +201,11 @@ void write_fields(channel& ch, std::string_view layout, std::initializer_list<fv
           stop = true;
           break;
         }
-        const fval& v = *val++;
+        const field_value& v = *val++;
         if (kind == 'I')
-          put_i(ch, w, v.i);
+          put_i(ch, w, v.integer);
         else
-          put_f(ch, w, d, v.kind == 'i' ? static_cast<double>(v.i) : v.r);
+          put_f(ch, w, d, v.kind == value_kind::integer ? static_cast<double>(v.integer) : v.real);
       }
       if (stop)
         break;

@@ -23,29 +23,30 @@
 struct channel {
   bool open = false;
   std::string buf;
-  int64_t nline = 0;    // lines ended
-  int64_t nover = 0;    // fields written as asterisks
-  int64_t overline = 0; // the line (from 1) of the first of them; 0 when none
+  int64_t lines_ended = 0;
+  int64_t overflow_count = 0;      // fields written as asterisks
+  int64_t first_overflow_line = 0; // the line (from 1) of the first of them; 0 when none
 };
 
 // Counts one field written as asterisks on the current line of ch.
 void note_overflow(channel& ch);
 
 // One value for a data field of a layout.
-struct fval {
-  char kind; // 'i', 'r' or 't'
-  int64_t i = 0;
-  double r = 0;
-  std::string_view t;
-  fval(int v) : kind('i'), i(v) {}
-  fval(double v) : kind('r'), r(v) {}
-  fval(const char* v) : kind('t'), t(v) {}
-  fval(std::string_view v) : kind('t'), t(v) {}
-  fval(const std::string& v) : kind('t'), t(v) {}
+enum class value_kind { integer, real, text };
+struct field_value {
+  value_kind kind;
+  int64_t integer = 0;
+  double real = 0;
+  std::string_view text;
+  field_value(int v) : kind(value_kind::integer), integer(v) {}
+  field_value(double v) : kind(value_kind::real), real(v) {}
+  field_value(const char* v) : kind(value_kind::text), text(v) {}
+  field_value(std::string_view v) : kind(value_kind::text), text(v) {}
+  field_value(const std::string& v) : kind(value_kind::text), text(v) {}
 };
 
 // Writes values in layout. With advancing false the line stays open.
-void write_fields(channel& ch, std::string_view layout, std::initializer_list<fval> values,
+void write_fields(channel& ch, std::string_view layout, std::initializer_list<field_value> values,
                   bool advancing = true);
 // A free-format write: one blank and text on a line of its own.
 void write_free(channel& ch, std::string_view text);

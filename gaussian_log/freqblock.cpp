@@ -2,17 +2,21 @@
 
 #include <cmath>
 
-std::vector<int32_t> select_modes(const std::vector<double>& freq) {
-  std::vector<int32_t> sel;
-  for (size_t p = 0; p < freq.size(); ++p)
-    if (freq[p] != 0.0)
-      sel.push_back(static_cast<int32_t>(p));
-  return sel;
+std::vector<int32_t> select_modes(const std::vector<double>& frequencies) {
+  std::vector<int32_t> written;
+  for (size_t p = 0; p < frequencies.size(); ++p)
+    if (frequencies[p] != 0.0)
+      written.push_back(static_cast<int32_t>(p));
+  return written;
 }
 
-int32_t count_blocks(int32_t nvib) { return static_cast<int32_t>(std::ceil(nvib / 3.0)); }
+int32_t count_blocks(int32_t written_count) {
+  return static_cast<int32_t>(std::ceil(written_count / 3.0));
+}
 
-int32_t count_hp_blocks(int32_t nvib) { return static_cast<int32_t>(std::ceil(nvib / 5.0)); }
+int32_t count_hp_blocks(int32_t written_count) {
+  return static_cast<int32_t>(std::ceil(written_count / 5.0));
+}
 
 void write_freq_heading(channel& out) {
   write_fields(out, "A",
@@ -25,16 +29,18 @@ void write_freq_heading(channel& out) {
 
 namespace {
 
-// The modes of block b of blocks of per: n of them, from sel[per * b].
-int block_modes(const std::vector<int32_t>& sel, int32_t b, int per = 3) {
+// The modes of block b of blocks of per: n of them, from written[per * b].
+int block_modes(const std::vector<int32_t>& written, int32_t b, int per = 3) {
   size_t first = static_cast<size_t>(per) * static_cast<size_t>(b);
-  return sel.size() - first < static_cast<size_t>(per) ? static_cast<int>(sel.size() - first) : per;
+  return written.size() - first < static_cast<size_t>(per)
+             ? static_cast<int>(written.size() - first)
+             : per;
 }
 
 // The reduced mass of the mode at position p: as read, or 0 when the file
 // gives none.
-double rmass_of(const model& m, int32_t p) {
-  return m.rmass.empty() ? 0.0 : m.rmass[static_cast<size_t>(p)];
+double reduced_mass_of(const model& m, int32_t p) {
+  return m.reduced_masses.empty() ? 0.0 : m.reduced_masses[static_cast<size_t>(p)];
 }
 
 // " Frequencies --", F12.4 for the first mode, 11X, F12.4 for each further one.
@@ -58,9 +64,10 @@ void write_value_line(channel& out, const char* label, const double* v, int n) {
 // Mode numbers I23; labels 22X, "A". The compatible layout adds the
 // " Red. masses --" line (the file's reduced masses, else zero) and the
 // " Frc consts  --" line (zero).
-void write_block_head(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b) {
-  int n = block_modes(sel, b);
-  const int32_t* pos = sel.data() + 3 * static_cast<size_t>(b);
+void write_block_head(channel& out, const model& m, const std::vector<int32_t>& written,
+                      int32_t b) {
+  int n = block_modes(written, b);
+  const int32_t* pos = written.data() + 3 * static_cast<size_t>(b);
   for (int q = 0; q < n; ++q)
     put_i(out, 23, 3 * b + q + 1);
   write_free(out);
@@ -72,9 +79,9 @@ void write_block_head(channel& out, const model& m, const std::vector<int32_t>& 
 
   double f[3], ir[3], rm[3], zero[3] = {0, 0, 0};
   for (int q = 0; q < n; ++q) {
-    f[q] = m.freq[static_cast<size_t>(pos[q])];
-    ir[q] = m.IR[static_cast<size_t>(pos[q])];
-    rm[q] = rmass_of(m, pos[q]);
+    f[q] = m.frequencies[static_cast<size_t>(pos[q])];
+    ir[q] = m.intensities[static_cast<size_t>(pos[q])];
+    rm[q] = reduced_mass_of(m, pos[q]);
   }
   write_value_line(out, " Frequencies --", f, n);
   if (m.opt.compat) {
@@ -92,17 +99,17 @@ void write_block_head(channel& out, const model& m, const std::vector<int32_t>& 
 // I6, I4, 2X, 3F7.2 for the first mode, 2X, 3F7.2 for each further one:
 //      1   6     0.00   0.88   0.00     0.88   0.00   0.00     0.00   0.00   0.00
 // Built in a row buffer and appended whole: most of the output is here.
-void write_block_row(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b,
+void write_block_row(channel& out, const model& m, const std::vector<int32_t>& written, int32_t b,
                      int32_t a) {
-  int n = block_modes(sel, b);
-  const int32_t* pos = sel.data() + 3 * static_cast<size_t>(b);
-  size_t per = 3 * static_cast<size_t>(m.natm);
+  int n = block_modes(written, b);
+  const int32_t* pos = written.data() + 3 * static_cast<size_t>(b);
+  size_t per = 3 * static_cast<size_t>(m.atom_count);
   char row[6 + 4 + 3 * (2 + 3 * 7)];
   char* p = fmt_i_at(row, 6, a + 1, &out);
-  p = fmt_i_at(p, 4, m.atmeleidx[static_cast<size_t>(a)], &out);
+  p = fmt_i_at(p, 4, m.atomic_numbers[static_cast<size_t>(a)], &out);
   for (int q = 0; q < n; ++q) {
     const double* d =
-        m.vibmode.data() + per * static_cast<size_t>(pos[q]) + 3 * static_cast<size_t>(a);
+        m.displacements.data() + per * static_cast<size_t>(pos[q]) + 3 * static_cast<size_t>(a);
     *p++ = ' ';
     *p++ = ' ';
     p = fmt_f_at(p, 7, 2, d[0], &out);
@@ -133,9 +140,10 @@ void write_block_row(channel& out, const model& m, const std::vector<int32_t>& s
 // lines a label of 23 characters, then F10.4 each. The reduced masses and
 // force constants are in the compatible layout only, as in the ordinary
 // blocks.
-void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b) {
-  int n = block_modes(sel, b, 5);
-  const int32_t* pos = sel.data() + 5 * static_cast<size_t>(b);
+void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t>& written,
+                         int32_t b) {
+  int n = block_modes(written, b, 5);
+  const int32_t* pos = written.data() + 5 * static_cast<size_t>(b);
   put_x(out, 18);
   for (int q = 0; q < n; ++q)
     put_i(out, 10, 5 * b + q + 1);
@@ -149,10 +157,10 @@ void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t
 
   double v[4][5];
   for (int q = 0; q < n; ++q) {
-    v[0][q] = m.freq[static_cast<size_t>(pos[q])];
-    v[1][q] = rmass_of(m, pos[q]);
+    v[0][q] = m.frequencies[static_cast<size_t>(pos[q])];
+    v[1][q] = reduced_mass_of(m, pos[q]);
     v[2][q] = 0;
-    v[3][q] = m.IR[static_cast<size_t>(pos[q])];
+    v[3][q] = m.intensities[static_cast<size_t>(pos[q])];
   }
   const char* label[4] = {"       Frequencies --- ", "    Reduced masses --- ",
                           "   Force constants --- ", "    IR Intensities --- "};
@@ -170,20 +178,20 @@ void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t
 // I4, I6, I6, 7X, then F10.5 for each mode: the coordinate (1 x, 2 y, 3 z),
 // the atom, its atomic number and the displacements.
 //    2     1     6          0.00000   0.88000   0.00000   0.00000
-void write_hp_block_row(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b,
-                        int32_t a, int c) {
-  int n = block_modes(sel, b, 5);
-  const int32_t* pos = sel.data() + 5 * static_cast<size_t>(b);
-  size_t per = 3 * static_cast<size_t>(m.natm);
+void write_hp_block_row(channel& out, const model& m, const std::vector<int32_t>& written,
+                        int32_t b, int32_t a, int c) {
+  int n = block_modes(written, b, 5);
+  const int32_t* pos = written.data() + 5 * static_cast<size_t>(b);
+  size_t per = 3 * static_cast<size_t>(m.atom_count);
   char row[4 + 6 + 6 + 7 + 5 * 10];
   char* p = fmt_i_at(row, 4, c + 1, &out);
   p = fmt_i_at(p, 6, a + 1, &out);
-  p = fmt_i_at(p, 6, m.atmeleidx[static_cast<size_t>(a)], &out);
+  p = fmt_i_at(p, 6, m.atomic_numbers[static_cast<size_t>(a)], &out);
   for (int k = 0; k < 7; ++k)
     *p++ = ' ';
   for (int q = 0; q < n; ++q) {
     size_t at = per * static_cast<size_t>(pos[q]) + 3 * static_cast<size_t>(a) + c;
-    p = fmt_f_at(p, 10, 5, m.vibmode[at], &out);
+    p = fmt_f_at(p, 10, 5, m.displacements[at], &out);
   }
   out.buf.append(row, static_cast<size_t>(p - row));
   end_line(out);

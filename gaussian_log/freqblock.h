@@ -13,24 +13,25 @@
 
 // The positions (from 0) of the modes that are written: every mode whose
 // frequency is not zero (-0.0 is zero, NaN is not), in list order.
-std::vector<int32_t> select_modes(const std::vector<double>& freq);
-// The count of blocks of three for nvib written modes.
-int32_t count_blocks(int32_t nvib);
+std::vector<int32_t> select_modes(const std::vector<double>& frequencies);
+// The count of blocks of three for written_count written modes.
+int32_t count_blocks(int32_t written_count);
 
-// The count of blocks of five for nvib written modes (--hpmodes).
-int32_t count_hp_blocks(int32_t nvib);
+// The count of blocks of five for written_count written modes (--hpmodes).
+int32_t count_hp_blocks(int32_t written_count);
 
 // The four heading lines.
 void write_freq_heading(channel& out);
-// The lines of block b (from 0) of the modes sel before its atom rows.
-void write_block_head(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b);
+// The lines of block b (from 0) of the modes written before its atom rows.
+void write_block_head(channel& out, const model& m, const std::vector<int32_t>& written, int32_t b);
 // Atom a's row (from 0) of block b.
-void write_block_row(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b,
+void write_block_row(channel& out, const model& m, const std::vector<int32_t>& written, int32_t b,
                      int32_t a);
 
-// The lines of five-decimal block b (from 0) of the modes sel before its rows.
-void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b);
+// The lines of five-decimal block b (from 0) of the modes written before its rows.
+void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t>& written,
+                         int32_t b);
 // The row of coordinate c (0 x, 1 y, 2 z) of atom a (from 0) of five-decimal
 // block b.
-void write_hp_block_row(channel& out, const model& m, const std::vector<int32_t>& sel, int32_t b,
-                        int32_t a, int c);
+void write_hp_block_row(channel& out, const model& m, const std::vector<int32_t>& written,
+                        int32_t b, int32_t a, int c);

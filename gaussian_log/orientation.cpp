@@ -19,13 +19,14 @@ void write_table_heading(channel& out, const char* title) {
 
 // I7, I11, I12, 4X, 3F12.6
 //       1          6           0        0.000000    0.529177   -1.058354
-void write_row(channel& out, channel* copy, int32_t k, int32_t iele, double x, double y, double z) {
+void write_row(channel& out, channel* copy, int32_t k, int32_t atomic_number, double x, double y,
+               double z) {
   size_t mark = out.buf.size();
-  int64_t over = out.nover;
-  write_fields(out, "I7, I11, I12, 4X, 3F12.6", {k, iele, 0, x, y, z}, false);
+  int64_t over = out.overflow_count;
+  write_fields(out, "I7, I11, I12, 4X, 3F12.6", {k, atomic_number, 0, x, y, z}, false);
   if (copy) {
     copy->buf.append(out.buf, mark, std::string::npos);
-    copy->nover += out.nover - over;
+    copy->overflow_count += out.overflow_count - over;
     end_line(*copy);
   }
   end_line(out);
@@ -49,10 +50,10 @@ void write_orientation_heading(channel& out, const options& opt) {
   write_table_heading(out, opt.compat ? "Input orientation:" : "Standard orientation:");
 }
 
-void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t iele, double x,
-                    double y, double z) {
-  double scale = m.iangs ? 1.0 : b2a;
-  write_row(out, copy, k, iele, x * scale, y * scale, z * scale);
+void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t atomic_number,
+                    double x, double y, double z) {
+  double scale = m.in_angstrom ? 1.0 : bohr_to_angstrom;
+  write_row(out, copy, k, atomic_number, x * scale, y * scale, z * scale);
 }
 
 // The cell vectors follow the atoms as rows of atomic number -2, unscaled;
@@ -67,11 +68,9 @@ void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int3
 //
 //  SCF Done:         0.000000000
 void write_orientation_closing(channel& out, const model& m, const channel& rows) {
-  if (m.ipbc == 1) {
-    write_row(out, nullptr, m.natm + 1, -2, m.cellv1[0], m.cellv1[1], m.cellv1[2]);
-    write_row(out, nullptr, m.natm + 2, -2, m.cellv2[0], m.cellv2[1], m.cellv2[2]);
-    write_row(out, nullptr, m.natm + 3, -2, m.cellv3[0], m.cellv3[1], m.cellv3[2]);
-  }
+  if (m.has_cell)
+    for (int k = 0; k < 3; ++k)
+      write_row(out, nullptr, m.atom_count + 1 + k, -2, m.cell[k][0], m.cell[k][1], m.cell[k][2]);
   write_free(out, dashes);
   if (m.opt.compat) {
     write_free(out, "#p freq");
@@ -82,8 +81,8 @@ void write_orientation_closing(channel& out, const model& m, const channel& rows
     // Their asterisks were seen first in the input table, so the first
     // one's line stays.
     out.buf += rows.buf;
-    out.nline += rows.nline;
-    out.nover += rows.nover;
+    out.lines_ended += rows.lines_ended;
+    out.overflow_count += rows.overflow_count;
     write_free(out, dashes);
   }
   write_free(out);

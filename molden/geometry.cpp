@@ -13,13 +13,13 @@
 
 namespace {
 
-const char* section(const model& m) { return m.ifrcoord ? "[FR-COORD]" : "[Atoms]"; }
+const char* section(const model& m) { return m.from_fr_coord ? "[FR-COORD]" : "[Atoms]"; }
 
 // Whether the label line says the coordinates are in Angstrom: the first
 // word after "[Atoms]", less one leading "(", begins with "Angs" in any
 // letter case ("[Atoms] Angs", "[Atoms] (Angs)"). Anything else is Bohr.
 bool angstrom_label(std::string_view line) {
-  size_t at = line.substr(0, ncols).find("[Atoms]");
+  size_t at = line.substr(0, significant_columns).find("[Atoms]");
   if (at == std::string_view::npos)
     return false;
   size_t i = at + 7;
@@ -31,11 +31,11 @@ bool angstrom_label(std::string_view line) {
 }
 
 void read_vector(molden_file& f, double* v, int64_t idx) {
-  ffread r;
-  ff_begin(r, f, rdctx{"cell vector", idx, "[Cell]"}, 3);
-  ff_real(r, v[0], "the x component");
-  ff_real(r, v[1], "the y component");
-  ff_real(r, v[2], "the z component");
+  free_read r;
+  begin_record(r, f, read_context{"cell vector", idx, "[Cell]"}, 3);
+  take_real(r, v[0], "the x component");
+  take_real(r, v[1], "the y component");
+  take_real(r, v[2], "the z component");
 }
 
 // True when a line of the file, from the first, is a section label: '[',
@@ -59,83 +59,80 @@ bool has_section_label(molden_file& f) {
 
 // No geometry section: what the file is, in the user's terms.
 [[noreturn]] void fail_no_geometry(molden_file& f) {
-  if (f.lineno == 0)
-    fail_eof_note(f, f.path + ": the file is empty");
+  if (f.line_number == 0)
+    fail_eof_note(f, f.path, ": the file is empty");
   if (!has_section_label(f))
-    fail_eof_note(f, f.path + ": this is not a Molden file: no line holds a section label "
-                              "such as [Atoms]");
-  fail_eof_note(f, f.path + ": neither [Atoms] nor [FR-COORD] was found: the file holds no "
-                            "geometry");
+    fail_eof_note(f, f.path,
+                  ": this is not a Molden file: no line holds a section label "
+                  "such as [Atoms]");
+  fail_eof_note(f, f.path,
+                ": neither [Atoms] nor [FR-COORD] was found: the file holds no "
+                "geometry");
 }
 
 } // namespace
 
 void read_geometry_counts(molden_file& f, model& m) {
-  int32_t ifound = 0;
-  m.natm = 0;
-  m.ifrcoord = 0;
-  loclabel(f, "[Atoms]", ifound, from_here);
-  if (ifound == 0) {
-    loclabel(f, "[FR-COORD]", ifound, rewind_first);
-    if (ifound == 0)
+  m.atom_count = 0;
+  m.from_fr_coord = false;
+  if (!find_section(f, "[Atoms]", search_from::here)) {
+    if (!find_section(f, "[FR-COORD]", search_from::first_line))
       fail_no_geometry(f);
-    m.ifrcoord = 1;
+    m.from_fr_coord = true;
   }
-  skip_record(f, rdctx{"the label line", 0, section(m)});
+  skip_record(f, read_context{"the label line", 0, section(m)});
 
   // Every line up to the next one with "[" in its first 200 columns is an
   // atom, except blank ones.
-  // Three cell rows may follow the atoms, numbered on from natm.
-  m.natm =
+  // Three cell rows may follow the atoms, numbered on from atom_count.
+  m.atom_count =
       fit_count(f, count_records(f, section(m)), 3, std::string("atom lines in ") + section(m));
-  m.atmeleidx.assign(static_cast<size_t>(m.natm), 0);
+  m.atomic_numbers.assign(static_cast<size_t>(m.atom_count), 0);
 
-  loclabel(f, "[Cell]", m.ipbc, rewind_first);
-  if (m.ipbc == 1) {
-    skip_record(f, rdctx{"the label line", 0, "[Cell]"});
-    read_vector(f, m.cellv1, 1);
-    read_vector(f, m.cellv2, 2);
-    read_vector(f, m.cellv3, 3);
+  m.has_cell = find_section(f, "[Cell]", search_from::first_line);
+  if (m.has_cell) {
+    skip_record(f, read_context{"the label line", 0, "[Cell]"});
+    for (int k = 0; k < 3; ++k)
+      read_vector(f, m.cell[k], k + 1);
   }
 }
 
 void begin_atoms(molden_file& f, model& m) {
-  int32_t ifound = 0;
-  loclabel(f, section(m), ifound, rewind_first);
-  std::string_view label = skip_record(f, rdctx{"the label line", 0, section(m)});
+  find_section(f, section(m), search_from::first_line);
+  std::string_view label = skip_record(f, read_context{"the label line", 0, section(m)});
   // [FR-COORD] is always in Bohr.
-  m.iangs = !m.ifrcoord && angstrom_label(label) ? 1 : 0;
+  m.in_angstrom = !m.from_fr_coord && angstrom_label(label);
 }
 
-void read_atom(molden_file& f, model& m, int32_t k, int32_t& iele, double& x, double& y,
+void read_atom(molden_file& f, model& m, int32_t k, int32_t& atomic_number, double& x, double& y,
                double& z) {
-  ffread r;
+  free_read r;
   std::string symbol;
   int64_t symline = 0;
-  if (m.ifrcoord) {
-    ff_begin(r, f, rdctx{"atom", k, "[FR-COORD]"}, 4);
-    if (ff_text(r, symbol, ncols, "the element symbol"))
-      symline = f.lineno;
+  if (m.from_fr_coord) {
+    begin_record(r, f, read_context{"atom", k, "[FR-COORD]"}, 4);
+    if (take_text(r, symbol, significant_columns, "the element symbol"))
+      symline = f.line_number;
   } else {
     // The element label and the serial number are read as text and not used.
-    std::string c200tmp;
-    ff_begin(r, f, rdctx{"atom", k, "[Atoms]"}, 6);
-    ff_text(r, c200tmp, ncols, "the element label");
-    ff_text(r, c200tmp, ncols, "the serial number");
-    ff_int(r, iele, "the atomic number");
+    std::string unused;
+    begin_record(r, f, read_context{"atom", k, "[Atoms]"}, 6);
+    take_text(r, unused, significant_columns, "the element label");
+    take_text(r, unused, significant_columns, "the serial number");
+    take_int(r, atomic_number, "the atomic number");
   }
-  ff_real(r, x, "the x coordinate");
-  ff_real(r, y, "the y coordinate");
-  ff_real(r, z, "the z coordinate");
+  take_real(r, x, "the x coordinate");
+  take_real(r, y, "the y coordinate");
+  take_real(r, z, "the z coordinate");
   // The symbol is looked up once the record is whole: a file that ends
   // inside the record reports that first.
   if (symline > 0) {
-    iele = element_number(symbol);
-    if (iele < 0) {
-      f.lineno = symline; // the report names the symbol's line
-      fail(where(f, rdctx{"atom", k, "[FR-COORD]"}, "the element symbol") +
-           ": unknown element symbol " + quoted_value(symbol));
+    atomic_number = element_number(symbol);
+    if (atomic_number < 0) {
+      f.line_number = symline; // the report names the symbol's line
+      fail(where(f, read_context{"atom", k, "[FR-COORD]"}, "the element symbol"),
+           ": unknown element symbol ", quoted_value(symbol));
     }
   }
-  m.atmeleidx[static_cast<size_t>(k - 1)] = iele;
+  m.atomic_numbers[static_cast<size_t>(k - 1)] = atomic_number;
 }

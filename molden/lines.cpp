@@ -25,14 +25,14 @@ bool fill(molden_file& f) {
   size_t room = f.buf.size() - pad - f.len;
   size_t got = 0;
   if (f.fd == no_file) {
-    got = f.memsize - f.mempos < room ? f.memsize - f.mempos : room;
-    std::memcpy(f.buf.data() + f.len, f.mem + f.mempos, got);
-    f.mempos += got;
+    got = f.mem_size - f.mem_pos < room ? f.mem_size - f.mem_pos : room;
+    std::memcpy(f.buf.data() + f.len, f.mem + f.mem_pos, got);
+    f.mem_pos += got;
   } else {
     std::string why;
     int64_t k = os_read(f.fd, f.buf.data() + f.len, room, why);
     if (k < 0)
-      fail("cannot read " + quoted(f.path) + ": " + why);
+      fail("cannot read ", quoted(f.path), ": ", why);
     got = static_cast<size_t>(k);
   }
   if (got == 0) {
@@ -56,7 +56,7 @@ void open_molden_mem(molden_file& f, const std::string& path, const char* mem, s
   f = molden_file();
   f.path = path;
   f.mem = mem;
-  f.memsize = size;
+  f.mem_size = size;
   f.size = size;
 }
 
@@ -97,7 +97,7 @@ bool next_line(molden_file& f, std::string_view& line) {
   size_t end = lf ? static_cast<size_t>(lf - f.buf.data()) : f.len;
   f.cur = lf ? end + 1 : end;
   f.last = start;
-  ++f.lineno;
+  ++f.line_number;
   if (lf && end > start && f.buf[end - 1] == '\r')
     --end;
   line = std::string_view(f.buf.data() + start, end - start);
@@ -106,24 +106,26 @@ bool next_line(molden_file& f, std::string_view& line) {
 
 void rewind_molden(molden_file& f) {
   if (f.fd == no_file) {
-    f.mempos = 0;
+    f.mem_pos = 0;
   } else {
     std::string why;
     if (!os_seek(f.fd, 0, why))
-      fail("cannot rewind " + quoted(f.path) + ": " + why);
+      fail("cannot rewind ", quoted(f.path), ": ", why);
   }
   f.len = f.cur = f.last = 0;
   f.eof = false;
-  f.lineno = 0;
+  f.line_number = 0;
 }
 
 void step_back(molden_file& f) {
   f.cur = f.last;
-  --f.lineno;
+  --f.line_number;
 }
 
-bool has_char200(std::string_view line, char c) {
-  return std::memchr(line.data(), c, line.size() < ncols ? line.size() : ncols) != nullptr;
+bool has_char_in_columns(std::string_view line, char c) {
+  return std::memchr(line.data(), c,
+                     line.size() < significant_columns ? line.size() : significant_columns) !=
+         nullptr;
 }
 
 bool is_blank(std::string_view line) {

@@ -19,15 +19,15 @@ struct molden_file {
   std::string path;
   os_file fd = no_file;      // the open file, or no_file when reading mem
   const char* mem = nullptr; // an in-memory file (fuzzing, tests)
-  size_t memsize = 0;
-  size_t mempos = 0;
-  uint64_t size = 0;     // bytes in the file; 0 when not known
-  std::vector<char> buf; // a window of the file holding the current line
-  size_t len = 0;        // bytes of buf in use
-  size_t cur = 0;        // next unread byte in buf
-  size_t last = 0;       // where the line last returned begins
-  bool eof = false;      // nothing is left to read into buf
-  int64_t lineno = 0;    // number of the line last returned
+  size_t mem_size = 0;
+  size_t mem_pos = 0;
+  uint64_t size = 0;       // bytes in the file; 0 when not known
+  std::vector<char> buf;   // a window of the file holding the current line
+  size_t len = 0;          // bytes of buf in use
+  size_t cur = 0;          // next unread byte in buf
+  size_t last = 0;         // where the line last returned begins
+  bool eof = false;        // nothing is left to read into buf
+  int64_t line_number = 0; // number of the line last returned
 };
 
 // Reads the open file fd (size bytes, 0 when not known), which f closes;
@@ -46,5 +46,5 @@ void rewind_molden(molden_file& f);
 void step_back(molden_file& f);
 
 // True when the first 200 columns of line hold c / are blank or tabs only.
-bool has_char200(std::string_view line, char c);
+bool has_char_in_columns(std::string_view line, char c);
 bool is_blank(std::string_view line);

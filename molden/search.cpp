@@ -2,16 +2,15 @@
 
 #include "common/text.h"
 
-void loclabel(molden_file& f, std::string_view label, int32_t& ifound, int32_t irewind) {
-  if (irewind == rewind_first)
+bool find_section(molden_file& f, std::string_view label, search_from from) {
+  if (from == search_from::first_line)
     rewind_molden(f);
   std::string_view line;
   while (next_line(f, line)) {
-    if (line.substr(0, ncols).find(label) != std::string_view::npos) {
+    if (line.substr(0, significant_columns).find(label) != std::string_view::npos) {
       step_back(f);
-      ifound = 1;
-      return;
+      return true;
     }
   }
-  ifound = 0;
+  return false;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The factor from the atomic units of [INT] to km/mol.
-constexpr double au2kmmol = 974.85541;
+constexpr double au_to_km_per_mol = 974.85541;
 // The largest [INT] value that can be atomic units. The strongest IR bands
 // of molecules are some hundreds to a few thousand km/mol (polar stretches
 // such as C=O or C-F a few hundred, the strongest bands of ionic or highly
@@ -16,20 +16,20 @@ constexpr double au2kmmol = 974.85541;
 // 10 km/mol. So a larger value says that the file is most likely in km/mol.
 constexpr double au_int_limit = 10;
 
-// The count of displacements of nfreq modes of natm atoms; the run ends with
-// a report when it is too large to hold.
-int64_t mode_values(const molden_file& f, int32_t natm, int32_t nfreq);
-// Counts the lines of [FREQ]: nfreq.
+// The count of displacements of mode_count modes of atom_count atoms; the
+// run ends with a report when it is too large to hold.
+int64_t mode_values(const molden_file& f, int32_t atom_count, int32_t mode_count);
+// Counts the lines of [FREQ]: mode_count.
 void count_modes(molden_file& f, model& m);
 // Reads [FREQ], [FR-NORM-COORD] and [INT] into m, and the largest [INT]
-// value as read into m.irmax. Gives false when the file has no [INT]
+// value as read into m.largest_int_value. Gives false when the file has no [INT]
 // section (every intensity is then zero).
 bool read_modes(molden_file& f, model& m);
-// Reads the reduced masses of [RMASS], or else of [MASS], into m.rmass: the
-// first value of each of nfreq lines; a further value before the next
-// section ends the run with a report. False when the file has neither
-// section (m.rmass is then empty).
-bool read_rmass(molden_file& f, model& m);
+// Reads the reduced masses of [RMASS], or else of [MASS], into
+// m.reduced_masses: the first value of each of mode_count lines; a further
+// value before the next section ends the run with a report. False when the
+// file has neither section (m.reduced_masses is then empty).
+bool read_reduced_masses(molden_file& f, model& m);
 // True when [INT] is read in atomic units and holds a value above
 // au_int_limit: the file likely gives km/mol.
 bool int_unit_doubtful(const model& m);

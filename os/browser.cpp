@@ -2,21 +2,30 @@
 // window. Files live in a map from path to bytes, which the host fills
 // before a run and reads after it; standard output and error are buffers;
 // standard input is the text the host gives.
+//
+// In this file: the host's calls (mem_*), names and reading, the output
+// files, the console.
 #include "os/browser.h"
 #include "os/os.h"
+#include "os/shared.h"
 
 #include <emscripten.h>
 
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <set>
 
 namespace {
 
 std::map<std::string, std::string> files;
 std::string typed;
 size_t typed_at = 0;
-std::string console[3];
+std::string console_out, console_err;
+
+std::string& console_text(console_stream stream) {
+  return stream == console_stream::err ? console_err : console_out;
+}
 
 // The host's Module.onProgress(bytes read, size), when it has one: the
 // page's worker passes it on, so that a large file shows how far it is.
@@ -25,15 +34,6 @@ EM_JS(void, tell_progress, (double done, double size), {
     Module["onProgress"](done, size);
 });
 
-// Output files being written: their paths and the blocks written so far,
-// joined once at the close into a string of the exact size (one string
-// grown by appending is copied again at each growth).
-struct writing {
-  std::string path;
-  std::vector<std::string> blocks;
-  size_t size = 0;
-};
-std::map<os_file, writing> open_files;
 os_file next_handle = 3;
 
 // The one spelling of a path: "./" and repeated "/" dropped.
@@ -72,16 +72,42 @@ struct reading {
 };
 std::map<os_file, reading> read_files;
 
+// The file open for reading as h; null and why when there is none.
+reading* find_read(os_file h, std::string& why) {
+  auto it = read_files.find(h);
+  if (it != read_files.end())
+    return &it->second;
+  why = std::strerror(EBADF);
+  return nullptr;
+}
+
+} // namespace
+
+// An output being written: the temporary file's path and the blocks written
+// so far, joined once at the commit into a string of the exact size (one
+// string grown by appending is copied again at each growth).
+struct os_output {
+  std::string tmp;
+  std::string final;
+  std::vector<std::string> blocks;
+  size_t size = 0;
+};
+
+namespace {
+
+// The outputs being written, whose temporary files os_out_of_memory removes.
+std::set<os_output*> writing;
+
 } // namespace
 
 void mem_reset() {
   files.clear();
-  open_files.clear();
+  writing.clear();
   read_files.clear();
   typed.clear();
   typed_at = 0;
-  for (std::string& s : console)
-    s.clear();
+  console_out.clear();
+  console_err.clear();
 }
 
 char* mem_put(const std::string& path, size_t n) {
@@ -97,16 +123,11 @@ void mem_set_input(std::string text) {
 
 const std::map<std::string, std::string>& mem_files() { return files; }
 
-const std::string& mem_console(int stream) { return console[stream == 2 ? 2 : 1]; }
+const std::string& mem_console(console_stream stream) { return console_text(stream); }
 
 void os_start() {}
 
-std::vector<std::string> os_args(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i)
-    args.emplace_back(argv[i]);
-  return args;
-}
+std::vector<std::string> os_args(int argc, char** argv) { return args_as_given(argc, argv); }
 
 std::string os_stored_name(const std::string& path) { return path; }
 
@@ -132,12 +153,10 @@ os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) 
 }
 
 int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
-  auto it = read_files.find(h);
-  if (it == read_files.end()) {
-    why = std::strerror(EBADF);
+  reading* found = find_read(h, why);
+  if (!found)
     return -1;
-  }
-  reading& r = it->second;
+  reading& r = *found;
   size_t size = r.bytes->size();
   size_t k = r.pos >= size ? 0 : std::min(n, static_cast<size_t>(size - r.pos));
   std::memcpy(buf, r.bytes->data() + r.pos, k);
@@ -147,13 +166,10 @@ int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
 }
 
 bool os_seek(os_file h, uint64_t off, std::string& why) {
-  auto it = read_files.find(h);
-  if (it == read_files.end()) {
-    why = std::strerror(EBADF);
-    return false;
-  }
-  it->second.pos = off;
-  return true;
+  reading* r = find_read(h, why);
+  if (r)
+    r->pos = off;
+  return r != nullptr;
 }
 
 void os_close_read(os_file h) { read_files.erase(h); }
@@ -168,96 +184,77 @@ os_kind os_output_kind(const std::string& path, std::string& final) {
   return is_dir(p) ? os_kind::folder : os_kind::none;
 }
 
-bool os_create_temp(const std::string& final, os_output& o, std::string& why) {
+os_output* os_create_temp(const std::string& final, std::string& why) {
   std::string p = norm(final);
   size_t sep = p.rfind('/');
   std::string dir = sep == std::string::npos ? "" : p.substr(0, sep + 1);
   if (!valid(final) || !is_dir(norm(dir))) {
     why = std::strerror(ENOENT);
-    return false;
+    return nullptr;
   }
   std::string tmp;
-  for (unsigned n = 1;; ++n) {
-    char name[40];
-    std::snprintf(name, sizeof name, ".quorel-%012x.tmp", n);
-    tmp = dir + name;
+  for (uint64_t n = 1;; ++n) {
+    tmp = dir + temp_name(n);
     if (!files.count(tmp))
       break;
   }
   files[tmp];
-  o.h = next_handle++;
-  o.tmp = tmp;
-  o.final = p;
-  open_files[o.h].path = tmp;
-  return true;
+  os_output* o = new os_output{tmp, p};
+  writing.insert(o);
+  return o;
 }
 
-bool os_open_in_place(const std::string&, os_output&, std::string& why) {
+os_output* os_open_in_place(const std::string&, std::string& why) {
   why = "not a regular file"; // the page has neither FIFOs nor devices
-  return false;
+  return nullptr;
 }
 
-bool os_write(os_file h, const char* p, size_t n, std::string& why) {
-  auto it = open_files.find(h);
-  if (it == open_files.end()) {
-    why = std::strerror(EBADF);
-    return false;
-  }
-  it->second.blocks.emplace_back(p, n);
-  it->second.size += n;
+bool os_write(os_output* o, const char* p, size_t n, std::string&) {
+  o->blocks.emplace_back(p, n);
+  o->size += n;
   return true;
 }
 
-bool os_close(os_file h, std::string& why) {
-  auto it = open_files.find(h);
-  if (it == open_files.end()) {
-    why = std::strerror(EBADF);
-    return false;
-  }
-  std::string& f = files[it->second.path];
-  f.reserve(f.size() + it->second.size);
-  for (const std::string& b : it->second.blocks)
-    f += b;
-  open_files.erase(it);
-  return true;
-}
-
-bool os_commit(os_output& o, std::string& why) {
-  bool ok = os_close(o.h, why);
-  o.h = no_file;
-  auto it = files.find(o.tmp);
-  if (ok && it == files.end()) {
+bool os_commit(os_output*& o, std::string& why) {
+  auto it = files.find(o->tmp);
+  if (it == files.end()) {
     why = std::strerror(ENOENT);
-    ok = false;
-  }
-  if (!ok)
     return false; // os_discard removes the temporary file
-  std::string bytes = std::move(it->second);
+  }
   files.erase(it);
-  files[o.final] = std::move(bytes);
-  o = os_output();
+  std::string& f = files[o->final];
+  f.clear();
+  f.reserve(o->size);
+  for (const std::string& b : o->blocks)
+    f += b;
+  writing.erase(o);
+  delete o;
+  o = nullptr;
   return true;
 }
 
-void os_discard(os_output& o) {
-  if (o.h != no_file)
-    open_files.erase(o.h);
-  if (!o.tmp.empty())
-    files.erase(o.tmp);
-  o = os_output();
+void os_discard(os_output*& o) {
+  if (!o)
+    return;
+  files.erase(o->tmp);
+  writing.erase(o);
+  delete o;
+  o = nullptr;
 }
 
 std::string os_place_id(const std::string& path) { return norm(path); }
 
-bool os_console_is(int, const std::string&) { return false; } // the console is never a file
+// The console is never a file.
+bool os_console_is(console_stream, const std::string&) { return false; }
 
 void os_out_of_memory() {
   // The temporary files go, and the memory they hold with them.
-  for (const auto& [h, w] : open_files)
-    files.erase(w.path);
-  open_files.clear();
+  for (os_output* o : writing) {
+    files.erase(o->tmp);
+    o->blocks.clear();
+  }
   try {
-    console[2] += "out of memory\r\n";
+    console_err += "out of memory\r\n";
   } catch (const std::bad_alloc&) {
   }
 }
@@ -269,8 +266,8 @@ long os_read_console(char* buf, size_t n, std::string&) {
   return static_cast<long>(k);
 }
 
-bool os_write_console(int stream, std::string_view text, std::string&) {
-  console[stream == 2 ? 2 : 1].append(text);
+bool os_write_console(console_stream stream, std::string_view text, std::string&) {
+  console_text(stream).append(text);
   return true;
 }
 

@@ -2,6 +2,8 @@
 // buffers, filled and read by the host page between runs.
 #pragma once
 
+#include "common/stream.h"
+
 #include <map>
 #include <string>
 
@@ -15,7 +17,7 @@ char* mem_put(const std::string& path, size_t n);
 void mem_set_input(std::string typed);
 // The files, by path, after a run.
 const std::map<std::string, std::string>& mem_files();
-// What the runs wrote on standard output (1) or standard error (2).
-const std::string& mem_console(int stream);
+// What the runs wrote on standard output or standard error.
+const std::string& mem_console(console_stream stream);
 // While a file is read, the host's Module.onProgress(bytes read, size) is
 // called when it has one.

@@ -1,8 +1,10 @@
-// The few services of the operating system that the program uses. One
-// implementation file per system (posix.cpp, windows.cpp); nothing else in
-// the program reaches the system directly. Paths and console text are UTF-8.
+// The few services of the operating system that the program uses, for the
+// three systems it runs on: POSIX (os/posix/), Windows (os/windows/) and the
+// web page's files in memory (os/browser.cpp). Nothing else in the program
+// reaches the system. Paths and console text are UTF-8.
 #pragma once
 
+#include "common/stream.h"
 #include "os/read.h"
 
 #include <cstdint>
@@ -49,13 +51,11 @@ bool os_same_file(const std::string& a, const std::string& b);
 os_file os_open_read(const std::string& path, uint64_t& size, std::string& why);
 
 // An output being written: a new file under a temporary name in the folder
-// of the file it becomes (tmp set), or a FIFO or device written in place.
-struct os_output {
-  os_file h = no_file;   // the file written
-  os_file dir = no_file; // POSIX: the folder that holds tmp and final
-  std::string tmp;       // the temporary file (POSIX: its name in dir; Windows: its path)
-  std::string final;     // the path the output has, symbolic links followed
-};
+// of the file it becomes, or a FIFO or device written in place. What it
+// holds is each system's own (its handles, the temporary file's name, the
+// path it becomes); the rest of the program holds it by pointer only, from
+// os_create_temp or os_open_in_place to os_commit or os_discard.
+struct os_output;
 
 // What an output path names, its symbolic links followed.
 enum class os_kind {
@@ -74,34 +74,34 @@ os_kind os_output_kind(const std::string& path, std::string& final);
 // never an existing one and never through a link; the folder is held open,
 // so that a folder renamed during the run still gets the output. Until the
 // output is committed or discarded, an interrupt removes the file before it
-// ends the process.
-bool os_create_temp(const std::string& final, os_output& o, std::string& why);
-// Opens a FIFO or character device for writing, in place.
-bool os_open_in_place(const std::string& final, os_output& o, std::string& why);
-bool os_write(os_file h, const char* p, size_t n, std::string& why);
-bool os_close(os_file h, std::string& why);
+// ends the process. Gives null and sets why when it cannot.
+os_output* os_create_temp(const std::string& final, std::string& why);
+// Opens a FIFO or character device for writing, in place; null and why
+// when it cannot.
+os_output* os_open_in_place(const std::string& final, std::string& why);
+bool os_write(os_output* o, const char* p, size_t n, std::string& why);
 // A temporary file: flushed to the disk, given the permission bits (less
 // setuid, setgid and sticky) and, where the program may, the owner of the
 // file it replaces, checked to be the file written, and renamed onto final
-// in one step. In place: closed. o is then empty.
-bool os_commit(os_output& o, std::string& why);
-// Closes the output and removes the temporary file; o is then empty.
-void os_discard(os_output& o);
+// in one step. In place: closed. On success o is released and null; after a
+// failure it is left for os_discard.
+bool os_commit(os_output*& o, std::string& why);
+// Closes the output and removes the temporary file; o is released and null.
+void os_discard(os_output*& o);
 
 // A key that is the same for two paths exactly when they name the same
 // file: that of the file where it exists, else its folder's and its name.
 std::string os_place_id(const std::string& path);
-// True when standard output (stream 1) or error (stream 2) is the existing
-// file path.
-bool os_console_is(int stream, const std::string& path);
+// True when standard output or error is the existing file path.
+bool os_console_is(console_stream stream, const std::string& path);
 // "out of memory" on standard error, without taking memory; a temporary
 // file is removed first.
 void os_out_of_memory();
 
 // Standard input: up to n bytes; 0 at the end of input, -1 on an error.
 long os_read_console(char* buf, size_t n, std::string& why);
-// Standard output (stream 1) or standard error (stream 2).
-bool os_write_console(int stream, std::string_view text, std::string& why);
+// Standard output or standard error.
+bool os_write_console(console_stream stream, std::string_view text, std::string& why);
 // True when the program has a console window of its own, opened for it
 // alone (started from a file manager), that closes when it ends.
 bool os_own_console();

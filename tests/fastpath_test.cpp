@@ -1,5 +1,5 @@
 // The fast routes give exactly what the general routes give: scan_fixed and
-// parse_real against parse_real_exact (std::from_chars), ff_reals against
+// parse_real against parse_real_exact (std::from_chars), take_reals against
 // token-by-token conversion, fmt_f / fmt_f_at against fmt_f_exact
 // (std::to_chars), fmt_i_at against std::to_chars.
 #include "gaussian_log/fields.h"
@@ -199,19 +199,19 @@ TEST(ParseReal, AgreesWithExactOnRandomTokens) {
   }
 }
 
-// Reads n values from text with ff_reals.
+// Reads n values from text with take_reals.
 std::vector<double> read_values(const std::string& text, long n) {
   molden_file f = mem_file(text);
   std::vector<double> got(static_cast<size_t>(n), -7.0);
-  ffread r;
-  ff_begin(r, f, rdctx{"mode", 1, "[FR-NORM-COORD]"}, n);
-  ff_reals(r, got.data(), n, "displacement");
+  free_read r;
+  begin_record(r, f, read_context{"mode", 1, "[FR-NORM-COORD]"}, n);
+  take_reals(r, got.data(), n, "displacement");
   return got;
 }
 
 TEST(FreeFormatFastRoute, RandomLinesAgreeWithTokenConversion) {
   // Lines of values of every form, separated by blanks, tabs and commas,
-  // some ending in CR: ff_reals gives parse_real_exact of each token.
+  // some ending in CR: take_reals gives parse_real_exact of each token.
   std::mt19937_64 g(3);
   const char* seps[] = {" ", "  ", "\t", " \t ", ",", " , ", ", "};
   long rounds = count(20000);
@@ -271,16 +271,16 @@ TEST(FreeFormatFastRoute, LineEndsAgainstStaleBufferBytes) {
     }
     text += c.last;
     molden_file f = mem_file(text);
-    ffread r;
-    ff_begin(r, f, rdctx{"mode", 1, "[FR-NORM-COORD]"}, 1);
+    free_read r;
+    begin_record(r, f, read_context{"mode", 1, "[FR-NORM-COORD]"}, 1);
     for (long i = 1; i < nfill; ++i) // pass over all but one filler line
       ASSERT_TRUE(next_line(f, r.line));
     r.line = std::string_view();
     std::vector<double> got(c.want.size(), -7.0);
-    ff_reals(r, got.data(), static_cast<long>(got.size()), "displacement");
+    take_reals(r, got.data(), static_cast<long>(got.size()), "displacement");
     for (size_t k = 0; k < c.want.size(); ++k)
       EXPECT_TRUE(same(got[k], c.want[k])) << c.last << " value " << k << ": " << got[k];
-    EXPECT_EQ(f.lineno, nfill + 1);
+    EXPECT_EQ(f.line_number, nfill + 1);
   }
 }
 

@@ -101,13 +101,13 @@ int convert_clean(const std::string& dir, const std::string& bytes, const std::s
   return expect_clean(run_quorel(args, o), dir, "t_fake.out", earlier, what);
 }
 
-// Writes a Molden file of natm atom lines and nfreq frequency lines, with
-// nmodes modes written out in full except the last, which holds lastvals
+// Writes a Molden file of atom_count atom lines and mode_count frequency lines, with
+// modes_written modes written out in full except the last, which holds last_values
 // values (-1: all of them), and [INT] when withint. It is written in pieces
 // so that this process stays small: a child's peak memory as measured
 // starts from the size of the process it was forked from.
-void write_generated(const std::string& path, long natm, long nfreq, long nmodes, long lastvals,
-                     bool withint) {
+void write_generated(const std::string& path, long atom_count, long mode_count, long modes_written,
+                     long last_values, bool withint) {
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr) << path;
   std::string s;
@@ -119,15 +119,15 @@ void write_generated(const std::string& path, long natm, long nfreq, long nmodes
     }
   };
   put("[Molden Format]\n[Atoms] AU\n");
-  for (long k = 1; k <= natm; ++k)
+  for (long k = 1; k <= atom_count; ++k)
     put("C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n");
   put("[FREQ]\n");
-  for (long i = 1; i <= nfreq; ++i)
+  for (long i = 1; i <= mode_count; ++i)
     put(std::to_string(100 + i % 3000) + ".5\n");
   put("[FR-NORM-COORD]\n");
-  for (long i = 1; i <= nmodes; ++i) {
+  for (long i = 1; i <= modes_written; ++i) {
     put("vibration " + std::to_string(i) + "\n");
-    long n = i == nmodes && lastvals >= 0 ? lastvals : 3 * natm;
+    long n = i == modes_written && last_values >= 0 ? last_values : 3 * atom_count;
     for (long v = 0; v < n; ++v)
       put(v % 3 == 2 ? "0.25\n" : "-0.125 ");
     if (n % 3 != 0)
@@ -135,7 +135,7 @@ void write_generated(const std::string& path, long natm, long nfreq, long nmodes
   }
   if (withint) {
     put("[INT]\n");
-    for (long i = 1; i <= nfreq; ++i)
+    for (long i = 1; i <= mode_count; ++i)
       put("0.0" + std::to_string(i % 10) + "\n");
   }
   std::fwrite(s.data(), 1, s.size(), f);
@@ -334,7 +334,7 @@ TEST(Console, AnyInputEndsCleanly) {
 TEST(ClaimedSizes, ReportWithoutTakingMemory) {
   struct scase {
     const char* what;
-    long natm, nfreq, nmodes, lastvals;
+    long atom_count, mode_count, modes_written, last_values;
   };
   const scase cases[] = {
       {"10^6 atom lines, one short mode", 1000000, 1, 1, 3},
@@ -349,7 +349,8 @@ TEST(ClaimedSizes, ReportWithoutTakingMemory) {
 #endif
   tempdir d;
   for (const scase& c : cases) {
-    write_generated(d.path + "/t.molden", c.natm, c.nfreq, c.nmodes, c.lastvals, false);
+    write_generated(d.path + "/t.molden", c.atom_count, c.mode_count, c.modes_written,
+                    c.last_values, false);
     progopts o;
     o.cwd = d.path;
     progrun r = run_quorel({"t.molden"}, o);
@@ -524,6 +525,28 @@ TEST(Console, WriteFailureAfterTheOutputIsInPlace) {
   std::string out = read_file(d.path + "/t_fake.out");
   EXPECT_EQ(out.compare(out.size() - trailer.size(), trailer.size(), trailer), 0);
   EXPECT_FALSE(has_tmp(d.path));
+}
+
+// The usage and the version onto a full device: the report on stderr and
+// status 1, not an abort.
+TEST(Console, HelpAndVersionOntoAFullDeviceEndInAReport) {
+  if (!exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full";
+  for (const char* arg : {"--help", "--version"}) {
+    tempdir d, logs;
+    ASSERT_EQ(symlink("/dev/full", (logs.path + "/stdout").c_str()), 0);
+    childopts o;
+    o.cwd = d.path;
+    o.logdir = logs.path;
+    o.append_logs = true;
+    child c = start_quorel({arg}, o);
+    wait_child(c);
+    ASSERT_TRUE(WIFEXITED(c.status)) << arg << " ended by signal " << WTERMSIG(c.status);
+    EXPECT_EQ(WEXITSTATUS(c.status), 1) << arg;
+    EXPECT_EQ(read_file(logs.path + "/stderr"),
+              "cannot write 'standard output': No space left on device\r\n")
+        << arg;
+  }
 }
 
 // Console input that never ends, or a typed line far longer than any path:

@@ -58,8 +58,9 @@ void expect_f_on_channel(const fcase& c) {
   channel ch;
   put_f(ch, c.w, c.d, c.v);
   EXPECT_EQ(ch.buf, c.want) << "put_f F" << c.w << "." << c.d << " of " << c.v;
-  EXPECT_EQ(ch.nover, c.want[0] == '*' ? 1 : 0) << "F" << c.w << "." << c.d << " of " << c.v;
-  EXPECT_EQ(ch.overline, c.want[0] == '*' ? 1 : 0);
+  EXPECT_EQ(ch.overflow_count, c.want[0] == '*' ? 1 : 0)
+      << "F" << c.w << "." << c.d << " of " << c.v;
+  EXPECT_EQ(ch.first_overflow_line, c.want[0] == '*' ? 1 : 0);
 }
 
 // Both routes of the F field give the expected bytes.
@@ -172,7 +173,7 @@ TEST(FieldI, TableOfValues) {
     channel ch;
     put_i(ch, c.w, c.v);
     EXPECT_EQ(ch.buf, c.want);
-    EXPECT_EQ(ch.nover, c.want[0] == '*' ? 1 : 0) << "I" << c.w << " of " << c.v;
+    EXPECT_EQ(ch.overflow_count, c.want[0] == '*' ? 1 : 0) << "I" << c.w << " of " << c.v;
   }
 }
 
@@ -183,8 +184,8 @@ TEST(Overflow, CountAndLineOfTheFirst) {
   write_free(ch, "a");                                       // line 1
   write_fields(ch, "I3, /, F7.2", {5, 1.5});                 // lines 2 and 3
   write_fields(ch, "I2, F7.2, F5.1", {7, 1e4, -1e3}, false); // line 4, two
-  EXPECT_EQ(ch.nover, 2);
-  EXPECT_EQ(ch.overline, 4);
+  EXPECT_EQ(ch.overflow_count, 2);
+  EXPECT_EQ(ch.first_overflow_line, 4);
   end_line(ch);
   char row[16];
   char* p = fmt_f_at(row, 7, 2, 9999.995, &ch); // line 5: rounds up, one digit too many
@@ -195,14 +196,14 @@ TEST(Overflow, CountAndLineOfTheFirst) {
   p = fmt_i_at(row, 4, -999, &ch);
   EXPECT_EQ(std::string(row, p), "-999");
   fmt_f_at(row, 7, 2, 1e9); // without a channel: nothing to count on
-  EXPECT_EQ(ch.nover, 4);
-  EXPECT_EQ(ch.overline, 4);
-  EXPECT_EQ(ch.nline, 4);
+  EXPECT_EQ(ch.overflow_count, 4);
+  EXPECT_EQ(ch.first_overflow_line, 4);
+  EXPECT_EQ(ch.lines_ended, 4);
 
   channel late;
   write_fields(late, "A, /, A", {"x", "y"});
   put_f(late, 3, 1, -std::numeric_limits<double>::infinity());
-  EXPECT_EQ(late.overline, 3);
+  EXPECT_EQ(late.first_overflow_line, 3);
 }
 
 channel mem() { return channel(); }
@@ -241,7 +242,7 @@ TEST(Layouts, FreeFormatAndOpenLines) {
 TEST(Layouts, FieldsOfTheProgramsLayouts) {
   struct lcase {
     const char* layout;
-    std::initializer_list<fval> values;
+    std::initializer_list<field_value> values;
     const char* want;
   };
   const lcase cases[] = {

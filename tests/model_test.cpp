@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -56,7 +59,7 @@ TEST(Geometry, AtomCounts) {
   const struct {
     const char* what;
     std::string text;
-    int32_t natm;
+    int32_t atom_count;
   } cases[] = {
       {"label line followed by a section", "[Atoms]\n[FREQ]\n", 0},
       {"blank lines are not atoms", "[Atoms]\nC 1 6 0 0 0\n\n \t\nO 2 8 0 0 1\n\n[FREQ]\n", 2},
@@ -66,18 +69,18 @@ TEST(Geometry, AtomCounts) {
   };
   for (const auto& c : cases) {
     geo g = read_geometry(c.text);
-    EXPECT_EQ(g.m.natm, c.natm) << c.what;
-    EXPECT_EQ(g.m.atmeleidx.size(), static_cast<size_t>(c.natm)) << c.what;
-    EXPECT_EQ(rows(g.out).size(), static_cast<size_t>(c.natm)) << c.what;
+    EXPECT_EQ(g.m.atom_count, c.atom_count) << c.what;
+    EXPECT_EQ(g.m.atomic_numbers.size(), static_cast<size_t>(c.atom_count)) << c.what;
+    EXPECT_EQ(rows(g.out).size(), static_cast<size_t>(c.atom_count)) << c.what;
   }
 }
 
 TEST(Geometry, AtomLines) {
   // The element label is not looked up; extra items are passed over.
   geo g = read_geometry("[Atoms] AU\nC 1 8 0 0 1 extra 7\nX 2 -3 1 2 3\n[FREQ]\n");
-  ASSERT_EQ(g.m.natm, 2);
-  EXPECT_EQ(g.m.atmeleidx[0], 8);
-  EXPECT_EQ(g.m.atmeleidx[1], -3);
+  ASSERT_EQ(g.m.atom_count, 2);
+  EXPECT_EQ(g.m.atomic_numbers[0], 8);
+  EXPECT_EQ(g.m.atomic_numbers[1], -3);
   std::vector<std::string> r = rows(g.out);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0], "      1          8           0        0.000000    0.000000    0.529177");
@@ -110,18 +113,18 @@ TEST(Geometry, Cell) {
   for (std::string text :
        {std::string(cell) + atoms + "[FREQ]\n", std::string(atoms) + cell + "[FREQ]\n"}) {
     geo g = read_geometry(text);
-    EXPECT_EQ(g.m.ipbc, 1);
-    EXPECT_EQ(g.m.cellv1[0], 1);
-    EXPECT_EQ(g.m.cellv1[2], 3);
-    EXPECT_EQ(g.m.cellv2[0], 4);
-    EXPECT_EQ(g.m.cellv2[2], 6);
-    EXPECT_EQ(g.m.cellv3[0], 7);
-    EXPECT_EQ(g.m.cellv3[2], 9);
+    EXPECT_TRUE(g.m.has_cell);
+    EXPECT_EQ(g.m.cell[0][0], 1);
+    EXPECT_EQ(g.m.cell[0][2], 3);
+    EXPECT_EQ(g.m.cell[1][0], 4);
+    EXPECT_EQ(g.m.cell[1][2], 6);
+    EXPECT_EQ(g.m.cell[2][0], 7);
+    EXPECT_EQ(g.m.cell[2][2], 9);
     std::vector<std::string> r = rows(g.out);
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(r[3], "      4         -2           0        7.000000    8.000000    9.000000");
   }
-  EXPECT_EQ(read_geometry(std::string(atoms) + "[FREQ]\n").m.ipbc, 0);
+  EXPECT_FALSE(read_geometry(std::string(atoms) + "[FREQ]\n").m.has_cell);
   EXPECT_EQ(failure_of([&] { read_geometry(std::string(atoms) + "[Cell]\n1 2 3\n4 5 6\n7 8\n"); }),
             "end-of-file during read, unit 10, file t.molden\n"
             "t.molden:6: reading cell vector 3 of [Cell]: expected 3 values");
@@ -129,13 +132,13 @@ TEST(Geometry, Cell) {
 
 TEST(Geometry, FrCoord) {
   geo g = read_geometry("[FR-COORD]\nC1 0 0 1\n\nbq 1 0 0\nCL 0 1 0\n[FR-NORM-COORD]\n");
-  EXPECT_EQ(g.m.ifrcoord, 1);
-  ASSERT_EQ(g.m.natm, 3);
-  EXPECT_EQ(g.m.atmeleidx, (std::vector<int32_t>{6, 0, 17}));
+  EXPECT_TRUE(g.m.from_fr_coord);
+  ASSERT_EQ(g.m.atom_count, 3);
+  EXPECT_EQ(g.m.atomic_numbers, (std::vector<int32_t>{6, 0, 17}));
   // With both sections [Atoms] is used.
   g = read_geometry("[FR-COORD]\nC 0 0 1\n[Atoms]\nO 1 8 0 0 0\nH 2 1 0 0 1\n[FREQ]\n");
-  EXPECT_EQ(g.m.ifrcoord, 0);
-  EXPECT_EQ(g.m.atmeleidx, (std::vector<int32_t>{8, 1}));
+  EXPECT_FALSE(g.m.from_fr_coord);
+  EXPECT_EQ(g.m.atomic_numbers, (std::vector<int32_t>{8, 1}));
   // A record that the file ends inside reports the end of file, before its
   // symbol ('[' here) is looked at; a whole record with an unknown symbol
   // names it.
@@ -158,9 +161,9 @@ TEST(Elements, Symbols) {
     EXPECT_EQ(element_number(c.symbol), c.z) << c.symbol;
 }
 
-model read_vib(const std::string& text, int32_t natm, std::string* console = nullptr) {
+model read_vib(const std::string& text, int32_t atom_count, std::string* console = nullptr) {
   model m;
-  m.natm = natm;
+  m.atom_count = atom_count;
   molden_file f = mem_file(text);
   sink con, out;
   convert_vibrations(f, m, con, out);
@@ -176,41 +179,42 @@ TEST(Vibrations, SectionsAndCounts) {
                      "[INT]\n1 2\n2\n",
                      1, &con);
   EXPECT_EQ(con, " Number of frequencies:         2\r\n");
-  EXPECT_EQ(m.freq, (std::vector<double>{100, -200}));
-  EXPECT_EQ(m.vibmode, (std::vector<double>{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(m.IR, (std::vector<double>{974.85541, 2 * 974.85541}));
+  EXPECT_EQ(m.frequencies, (std::vector<double>{100, -200}));
+  EXPECT_EQ(m.displacements, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(m.intensities, (std::vector<double>{974.85541, 2 * 974.85541}));
 
   m = read_vib("[FREQ]\n100\n[FR-NORM-COORD]\nvib 1\n1 2 3\n", 1, &con);
   EXPECT_EQ(con, " Number of frequencies:         1\r\n"
                  " Note: [INT] field cannot be found, all intensities are set to zero\r\n");
-  EXPECT_EQ(m.IR, (std::vector<double>{0}));
+  EXPECT_EQ(m.intensities, (std::vector<double>{0}));
 }
 
 // The largest [INT] value as read, whatever the unit, and whether it is too
 // large for atomic units.
 TEST(Vibrations, IntensityUnitCheck) {
+  const intensity_unit au = intensity_unit::au, km_per_mol = intensity_unit::km_per_mol;
   const struct {
     const char* ints;
-    bool int_kmmol;
-    double irmax;
+    intensity_unit unit;
+    double largest_int_value;
     bool doubtful;
   } cases[] = {
-      {"0.126279\n0.032068\n", false, 0.126279, false}, // atomic units, as CP2K writes them
-      {"10\n0\n", false, 10, false},                    // the limit itself can be atomic units
-      {"0\n10.001\n", false, 10.001, true},
-      {"0.5\n82.72\n", false, 82.72, true}, // km/mol read as au
-      {"0.5\n82.72\n", true, 82.72, false}, // km/mol said so
-      {"-50\n3\n", false, 3, false},        // only a large positive value says km/mol
-      {"-50\n-3\n", false, 0, false},
-      {nullptr, false, 0, false}, // no [INT]
+      {"0.126279\n0.032068\n", au, 0.126279, false}, // atomic units, as CP2K writes them
+      {"10\n0\n", au, 10, false},                    // the limit itself can be atomic units
+      {"0\n10.001\n", au, 10.001, true},
+      {"0.5\n82.72\n", au, 82.72, true},          // km/mol read as au
+      {"0.5\n82.72\n", km_per_mol, 82.72, false}, // km/mol said so
+      {"-50\n3\n", au, 3, false},                 // only a large positive value says km/mol
+      {"-50\n-3\n", au, 0, false},
+      {nullptr, au, 0, false}, // no [INT]
   };
   for (const auto& c : cases) {
     std::string text = "[FREQ]\n100\n200\n[FR-NORM-COORD]\nvib 1\n1 2 3\nvib 2\n4 5 6\n";
     if (c.ints)
       text += std::string("[INT]\n") + c.ints;
     model m;
-    m.natm = 1;
-    m.opt.int_kmmol = c.int_kmmol;
+    m.atom_count = 1;
+    m.opt.int_unit = c.unit;
     molden_file f = mem_file(text);
     std::string what = c.ints ? c.ints : "(none)";
     EXPECT_EQ(failure_of([&] {
@@ -219,7 +223,7 @@ TEST(Vibrations, IntensityUnitCheck) {
               }),
               "(no failure)")
         << what;
-    EXPECT_EQ(m.irmax, c.irmax) << what;
+    EXPECT_EQ(m.largest_int_value, c.largest_int_value) << what;
     EXPECT_EQ(int_unit_doubtful(m), c.doubtful) << what;
   }
 }
@@ -305,15 +309,15 @@ TEST(Vibrations, ReducedMasses) {
   };
   for (const auto& c : cases) {
     model m;
-    m.natm = 1;
+    m.atom_count = 1;
     molden_file f = mem_file(c.text);
     std::string got = failure_of([&] {
       count_modes(f, m);
       read_modes(f, m);
-      EXPECT_EQ(read_rmass(f, m), !c.want.empty()) << c.what;
+      EXPECT_EQ(read_reduced_masses(f, m), !c.want.empty()) << c.what;
     });
     EXPECT_EQ(got, c.failure ? c.failure : "(no failure)") << c.what;
-    EXPECT_EQ(m.rmass, c.want) << c.what;
+    EXPECT_EQ(m.reduced_masses, c.want) << c.what;
   }
 }
 
@@ -371,31 +375,31 @@ TEST(ModeSelection, NonzeroFrequenciesInListOrder) {
 // layouts, with fields at their limits (asterisks keep the width).
 TEST(HpBlocks, LinesOfTheLastBlock) {
   model m;
-  m.natm = 2;
-  m.atmeleidx = {8, 118};
-  m.nfreq = 8;
-  m.freq = {100, 200, 0, 300, 400, 500, 600, -700.5};
-  m.IR = {0, 0, 0, 0, 0, 0, 12.34566, 100000};
-  m.rmass = {9, 9, 9, 9, 9, 9, 1.00786, 15.9949};
-  m.vibmode.assign(8 * 6, 0.0);
+  m.atom_count = 2;
+  m.atomic_numbers = {8, 118};
+  m.mode_count = 8;
+  m.frequencies = {100, 200, 0, 300, 400, 500, 600, -700.5};
+  m.intensities = {0, 0, 0, 0, 0, 0, 12.34566, 100000};
+  m.reduced_masses = {9, 9, 9, 9, 9, 9, 1.00786, 15.9949};
+  m.displacements.assign(8 * 6, 0.0);
   const double six[6] = {0.000004, -0.000004, 1000, -0.123456, -0.0, 0.7};
   const double seven[6] = {-1000, 0.92, -0.33, 0.5, -0.5, 0.1};
   for (int k = 0; k < 6; ++k) {
-    m.vibmode[6 * 6 + k] = six[k]; // position 6: written mode 6
-    m.vibmode[7 * 6 + k] = seven[k];
+    m.displacements[6 * 6 + k] = six[k]; // position 6: written mode 6
+    m.displacements[7 * 6 + k] = seven[k];
   }
-  std::vector<int32_t> sel = select_modes(m.freq);
-  ASSERT_EQ(count_hp_blocks(static_cast<int32_t>(sel.size())), 2);
+  std::vector<int32_t> written = select_modes(m.frequencies);
+  ASSERT_EQ(count_hp_blocks(static_cast<int32_t>(written.size())), 2);
   EXPECT_EQ(count_hp_blocks(0), 0);
   EXPECT_EQ(count_hp_blocks(5), 1);
   EXPECT_EQ(count_hp_blocks(6), 2);
   for (bool compat : {false, true}) {
     m.opt.compat = compat;
     channel out;
-    write_hp_block_head(out, m, sel, 1);
+    write_hp_block_head(out, m, written, 1);
     for (int32_t a = 0; a < 2; ++a)
       for (int c = 0; c < 3; ++c)
-        write_hp_block_row(out, m, sel, 1, a, c);
+        write_hp_block_row(out, m, written, 1, a, c);
     std::string want = "                           6         7\r\n"
                        "                           A         A\r\n"
                        "       Frequencies ---   600.0000 -700.5000\r\n";
@@ -411,7 +415,7 @@ TEST(HpBlocks, LinesOfTheLastBlock) {
             "   2     2   118          0.00000  -0.50000\r\n"
             "   3     2   118          0.70000   0.10000\r\n";
     EXPECT_EQ(out.buf, want) << (compat ? "--compat" : "plain");
-    EXPECT_EQ(out.nover, 2);
+    EXPECT_EQ(out.overflow_count, 2);
     EXPECT_FALSE(out.open);
   }
 }
@@ -497,11 +501,24 @@ TEST(Reports, QuotedNamesAndValues) {
   EXPECT_EQ(quoted_value(e60), "'" + e60.substr(0, 120) + "...'");
 }
 
+// The command line read into cl, or the report that refuses it ("" when
+// it is accepted).
+std::string refusal_of(const std::vector<std::string>& args, cmdline& cl) {
+  try {
+    cl = parse_cmdline(args);
+    return "";
+  } catch (const run_error& e) {
+    EXPECT_EQ(e.what, refused::command_line);
+    EXPECT_FALSE(e.msg.empty());
+    return e.msg;
+  }
+}
+
 TEST(Options, CommandLines) {
   const struct {
     std::vector<const char*> args;
     bool ok;
-    bool compat, int_kmmol;
+    bool compat, km_per_mol;
     bool help, version;
     std::vector<std::string> paths;
     const char* output;
@@ -560,17 +577,15 @@ TEST(Options, CommandLines) {
   };
   for (const auto& c : cases) {
     cmdline cl;
-    bool ok = parse_cmdline(std::vector<std::string>(c.args.begin() + 1, c.args.end()), cl);
+    bool ok = refusal_of(std::vector<std::string>(c.args.begin() + 1, c.args.end()), cl).empty();
     std::string what;
     for (size_t i = 1; i < c.args.size(); ++i)
       what += std::string(" ") + c.args[i];
     EXPECT_EQ(ok, c.ok) << what;
-    if (!ok) {
-      EXPECT_FALSE(cl.error.empty());
+    if (!ok)
       continue;
-    }
     EXPECT_EQ(cl.opt.compat, c.compat) << what;
-    EXPECT_EQ(cl.opt.int_kmmol, c.int_kmmol) << what;
+    EXPECT_EQ(cl.opt.int_unit == intensity_unit::km_per_mol, c.km_per_mol) << what;
     EXPECT_EQ(cl.help, c.help) << what;
     EXPECT_EQ(cl.version, c.version) << what;
     EXPECT_EQ(cl.paths, c.paths) << what;
@@ -581,6 +596,83 @@ TEST(Options, CommandLines) {
                           "--output=PATH", "MOLDEN-FILE", "prompt", "_fake.out", "pymatgen",
                           "--hpmodes", "--charge=N", "--multiplicity=M"})
     EXPECT_NE(usage.find(opt), std::string::npos) << opt;
+}
+
+// Every option that takes a value says the same when the value is absent,
+// empty after "=" or an empty next argument.
+TEST(Options, MissingValuesAlike) {
+  int checked = 0;
+  for (size_t k = 0; k < option_count; ++k) {
+    const option_row& o = option_table[k];
+    if (!o.value)
+      continue;
+    std::string want = std::string("option '") + o.name + "' needs " + o.needs;
+    for (std::vector<std::string> args : {std::vector<std::string>{"a", o.name},
+                                          {std::string(o.name) + "=", "a"},
+                                          {o.name, "", "a"}}) {
+      cmdline cl;
+      EXPECT_EQ(refusal_of(args, cl), want) << args[0] << " " << args[1];
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+// The man page as text: roff's "\-" is a dash; font changes and the
+// no-break and zero-width escapes go.
+std::string man_page_text() {
+  std::ifstream in(QUOREL_SOURCE_DIR "/docs/quorel.1.in", std::ios::binary);
+  std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page[i] != '\\' || i + 1 == page.size()) {
+      text += page[i];
+      continue;
+    }
+    char c = page[i + 1];
+    if (c == '-') {
+      text += '-';
+      ++i;
+    } else if (c == 'f' && i + 2 < page.size()) {
+      i += page[i + 2] == '(' ? 4 : 2;
+    } else if (c == '%' || c == '&' || c == 'c') {
+      ++i;
+    } else {
+      text += page[i];
+    }
+  }
+  return text;
+}
+
+// True when text holds word with no letter, digit or dash on either side.
+bool has_word(const std::string& text, const std::string& word) {
+  auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    bool before = at > 0 && part(text[at - 1]);
+    bool after = at + word.size() < text.size() && part(text[at + word.size()]);
+    if (!before && !after)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+// Each form of each option is in the usage text and in the man page.
+TEST(Options, UsageAndManPageNameEveryOption) {
+  std::string usage = usage_text(), page = man_page_text();
+  ASSERT_FALSE(page.empty());
+  for (size_t k = 0; k < option_count; ++k) {
+    const option_row& o = option_table[k];
+    for (const char* form : {o.name, o.short_name}) {
+      if (!form)
+        continue;
+      EXPECT_TRUE(has_word(usage, form)) << form << " is not in the usage text";
+      EXPECT_TRUE(has_word(page, form)) << form << " is not in the man page";
+    }
+  }
 }
 
 TEST(Options, HpmodesChargeAndMultiplicity) {
@@ -614,13 +706,12 @@ TEST(Options, HpmodesChargeAndMultiplicity) {
   };
   for (const auto& c : cases) {
     cmdline cl;
-    bool ok = parse_cmdline(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
+    std::string error = refusal_of(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
     std::string what;
     for (const char* a : c.args)
       what += std::string(" ") + a;
-    EXPECT_EQ(ok, c.error == nullptr) << what;
-    EXPECT_EQ(cl.error, c.error ? c.error : "") << what;
-    if (!ok)
+    EXPECT_EQ(error, c.error ? c.error : "") << what;
+    if (!error.empty())
       continue;
     EXPECT_EQ(cl.opt.hpmodes, c.hpmodes) << what;
     EXPECT_EQ(cl.opt.charge, c.charge) << what;
@@ -638,16 +729,16 @@ TEST(Warnings, Texts) {
   out.name = "w_fake.out";
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), std::vector<std::string>{});
 
-  out.ch.nover = 1;
-  out.ch.overline = 30;
+  out.ch.overflow_count = 1;
+  out.ch.first_overflow_line = 30;
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out),
             std::vector<std::string>{"quorel: warning: 1 value too wide for its field was written "
                                      "as asterisks in w_fake.out, on line 30; readers of Gaussian "
                                      "output may stop there"});
 
-  m.irmax = 0.1262795; // 4 decimals, as in the output
-  m.opt.int_kmmol = true;
-  out.ch.nover = 12;
+  m.largest_int_value = 0.1262795; // 4 decimals, as in the output
+  m.opt.int_unit = intensity_unit::km_per_mol;
+  out.ch.overflow_count = 12;
   std::vector<std::string> want = {
       "quorel: warning: 12 values too wide for their fields were written as asterisks in "
       "w_fake.out, the first on line 30; readers of Gaussian output may stop there"};
@@ -662,8 +753,8 @@ TEST(Warnings, Texts) {
               "layout; the plain layout has none, so they were not used");
   EXPECT_EQ(run_warnings(cl, "w.molden", m, out), want);
 
-  m.irmax = 82.72;
-  m.opt.int_kmmol = false;
+  m.largest_int_value = 82.72;
+  m.opt.int_unit = intensity_unit::au;
   want.insert(want.begin() + 1,
               "quorel: warning: w.molden: the largest [INT] value, 82.7200, taken as atomic units "
               "(the default) gives 80640.0395 km/mol, more than any real band; if the file holds "

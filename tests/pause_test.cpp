@@ -11,7 +11,7 @@ namespace {
 
 TEST(WaitAtEnd, WhenItComes) {
   const struct {
-    int nfiles, nfailed, nwarned;
+    int file_count, failed_count, warned_count;
     bool typed, own_console, wait;
   } cases[] = {
       {1, 0, 0, false, false, false}, {1, 0, 0, false, true, false}, {1, 1, 0, false, false, false},
@@ -22,23 +22,23 @@ TEST(WaitAtEnd, WhenItComes) {
   };
   for (const auto& c : cases) {
     run_tally t;
-    t.nfiles = c.nfiles;
-    t.nfailed = c.nfailed;
-    t.nwarned = c.nwarned;
+    t.file_count = c.file_count;
+    t.failed_count = c.failed_count;
+    t.warned_count = c.warned_count;
     t.typed = c.typed;
     EXPECT_EQ(wait_at_end(t, c.own_console), c.wait)
-        << c.nfiles << " files, " << c.nfailed << " failed, " << c.nwarned << " warned, typed "
-        << c.typed << ", own console " << c.own_console;
+        << c.file_count << " files, " << c.failed_count << " failed, " << c.warned_count
+        << " warned, typed " << c.typed << ", own console " << c.own_console;
   }
 }
 
 TEST(WaitEnter, AsksForEnterAndTakesOneLine) {
   sink con; // kept in its channel
   typed_input in;
-  in.pend = "\r\nnot taken\n";
+  in.pending = "\r\nnot taken\n";
   wait_enter(con, in);
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
-  EXPECT_EQ(in.pend, "not taken\n");
+  EXPECT_EQ(in.pending, "not taken\n");
 }
 
 TEST(WaitEnter, AtTheEndOfInputDoesNotHang) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-const rdctx ctx{"atom", 1, "[Atoms]"};
+const read_context ctx{"atom", 1, "[Atoms]"};
 
 std::string next(molden_file& f) {
   std::string_view line;
@@ -33,7 +33,7 @@ TEST(Lines, LineEnds) {
   EXPECT_EQ(next(f), "d\re");
   EXPECT_EQ(next(f), "last"); // no final LF
   EXPECT_EQ(next(f), "(end)");
-  EXPECT_EQ(f.lineno, 5);
+  EXPECT_EQ(f.line_number, 5);
 }
 
 TEST(Lines, LongLinesAcrossBufferRefills) {
@@ -75,14 +75,14 @@ TEST(Lines, FileReadsAsMemory) {
       if (!ma)
         break;
       ASSERT_EQ(la, lb) << "pass " << pass << " line " << n;
-      ASSERT_EQ(a.lineno, b.lineno);
+      ASSERT_EQ(a.line_number, b.line_number);
       if (pass == 1 && n == 1000)
         break; // rewound from the middle
     }
     rewind_molden(a);
     rewind_molden(b);
     EXPECT_EQ(next(a), next(b));
-    EXPECT_EQ(a.lineno, 1);
+    EXPECT_EQ(a.line_number, 1);
     rewind_molden(a);
     rewind_molden(b);
   }
@@ -93,82 +93,78 @@ TEST(Lines, FileReadsAsMemory) {
 TEST(Lines, FirstTwoHundredColumns) {
   std::string at200 = std::string(199, ' ') + "[";
   std::string at201 = std::string(200, ' ') + "[";
-  EXPECT_TRUE(has_char200(at200, '['));
-  EXPECT_FALSE(has_char200(at201, '['));
+  EXPECT_TRUE(has_char_in_columns(at200, '['));
+  EXPECT_FALSE(has_char_in_columns(at201, '['));
   EXPECT_TRUE(is_blank(" \t "));
   EXPECT_TRUE(is_blank(""));
   EXPECT_FALSE(is_blank(" \r"));
 }
 
-struct lcase {
+struct search_case {
   const char* what;
   std::string text;
   const char* label;
-  int32_t irewind;
+  search_from from;
   int skip_first; // lines read before the search
-  int32_t want_found;
+  bool want_found;
   const char* want_next; // the next line after the search
 };
 
-TEST(Loclabel, Cases) {
+TEST(FindSection, Cases) {
+  const search_from first = search_from::first_line, here = search_from::here;
   std::string longline = std::string(200, 'x') + "[FREQ]";
   std::string ends200 = std::string(194, 'x') + "[FREQ]" + std::string(50, 'y');
   std::string crosses200 = std::string(195, 'x') + "[FREQ]" + std::string(50, 'y');
-  const lcase cases[] = {
-      {"label with a unit word", "x\n[Atoms] AU\n1\n", "[Atoms]", rewind_first, 0, 1, "[Atoms] AU"},
-      {"wrong case", "[atoms]\n1\n", "[Atoms]", rewind_first, 0, 0, "(end)"},
-      {"characters around", "a\nx[FREQ]y\n", "[FREQ]", rewind_first, 0, 1, "x[FREQ]y"},
-      {"past column 200", longline + "\n", "[FREQ]", rewind_first, 0, 0, "(end)"},
-      {"ending in column 200 of a 250-character line", ends200 + "\n", "[FREQ]", rewind_first, 0, 1,
+  const search_case cases[] = {
+      {"label with a unit word", "x\n[Atoms] AU\n1\n", "[Atoms]", first, 0, true, "[Atoms] AU"},
+      {"wrong case", "[atoms]\n1\n", "[Atoms]", first, 0, false, "(end)"},
+      {"characters around", "a\nx[FREQ]y\n", "[FREQ]", first, 0, true, "x[FREQ]y"},
+      {"past column 200", longline + "\n", "[FREQ]", first, 0, false, "(end)"},
+      {"ending in column 200 of a 250-character line", ends200 + "\n", "[FREQ]", first, 0, true,
        ends200.c_str()},
-      {"crossing column 200", crosses200 + "\n", "[FREQ]", rewind_first, 0, 0, "(end)"},
-      {"last line without LF", "a\n[INT]", "[INT]", rewind_first, 0, 1, "[INT]"},
-      {"no rewind starts where the file stands", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", from_here, 1, 1,
+      {"crossing column 200", crosses200 + "\n", "[FREQ]", first, 0, false, "(end)"},
+      {"last line without LF", "a\n[INT]", "[INT]", first, 0, true, "[INT]"},
+      {"from here starts where the file stands", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", here, 1, true,
        "[FREQ] 2"},
-      {"rewind starts at the first line", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", rewind_first, 1, 1,
+      {"from the first line starts there", "[FREQ] 1\n[FREQ] 2\n", "[FREQ]", first, 1, true,
        "[FREQ] 1"},
-      {"CR LF lines", "a\r\n[Cell]\r\n", "[Cell]", rewind_first, 0, 1, "[Cell]"},
+      {"CR LF lines", "a\r\n[Cell]\r\n", "[Cell]", first, 0, true, "[Cell]"},
   };
-  for (const lcase& c : cases) {
+  for (const search_case& c : cases) {
     molden_file f = mem_file(c.text);
     for (int i = 0; i < c.skip_first; ++i)
       next(f);
-    int32_t ifound = -1;
-    loclabel(f, c.label, ifound, c.irewind);
-    EXPECT_EQ(ifound, c.want_found) << c.what;
+    EXPECT_EQ(find_section(f, c.label, c.from), c.want_found) << c.what;
     EXPECT_EQ(next(f), c.want_next) << c.what;
   }
 }
 
-TEST(Loclabel, RepeatedAndFailedSearches) {
+TEST(FindSection, RepeatedAndFailedSearches) {
   std::string text = "[Atoms]\nC 1 6 0 0 0\n[FREQ]\n100\n";
   molden_file f = mem_file(text);
-  int32_t ifound = 0;
-  loclabel(f, "[FREQ]", ifound, rewind_first);
-  int64_t first = f.lineno;
+  EXPECT_TRUE(find_section(f, "[FREQ]", search_from::first_line));
+  int64_t first = f.line_number;
   next(f);
-  loclabel(f, "[FREQ]", ifound, rewind_first);
-  EXPECT_EQ(f.lineno, first); // both stop at the same line
+  EXPECT_TRUE(find_section(f, "[FREQ]", search_from::first_line));
+  EXPECT_EQ(f.line_number, first); // both stop at the same line
   EXPECT_EQ(next(f), "[FREQ]");
 
-  loclabel(f, "[Cell]", ifound, rewind_first);
-  EXPECT_EQ(ifound, 0);
+  EXPECT_FALSE(find_section(f, "[Cell]", search_from::first_line));
   EXPECT_EQ(next(f), "(end)"); // a failed search leaves the file at its end
-  loclabel(f, "[Atoms]", ifound, rewind_first);
-  EXPECT_EQ(ifound, 1);
+  EXPECT_TRUE(find_section(f, "[Atoms]", search_from::first_line));
   EXPECT_EQ(next(f), "[Atoms]");
 }
 
 TEST(FreeFormat, ReadsOverLinesAndPassesOverTheRest) {
   std::string text = "655.4321 1.0 2.0\n0.1\n\n  \t\n0.2 0.3 0.4\nnext\n";
   molden_file f = mem_file(text);
-  ffread r;
+  free_read r;
   double v = 0, three[3];
-  ff_begin(r, f, ctx, 1);
-  ff_real(r, v, "x");
+  begin_record(r, f, ctx, 1);
+  take_real(r, v, "x");
   EXPECT_EQ(v, 655.4321);
-  ff_begin(r, f, ctx, 3);
-  ff_reals(r, three, 3, "value");
+  begin_record(r, f, ctx, 3);
+  take_reals(r, three, 3, "value");
   EXPECT_EQ(three[0], 0.1);
   EXPECT_EQ(three[1], 0.2);
   EXPECT_EQ(three[2], 0.3);
@@ -178,20 +174,20 @@ TEST(FreeFormat, ReadsOverLinesAndPassesOverTheRest) {
 TEST(FreeFormat, AtomLineOfSixItems) {
   std::string text = "C 1 6 0.0 0.0 1.5\n";
   molden_file f = mem_file(text);
-  ffread r;
+  free_read r;
   std::string a, b;
-  int32_t iele = 0;
+  int32_t atomic_number = 0;
   double x = 9, y = 9, z = 9;
-  ff_begin(r, f, ctx, 6);
-  ff_text(r, a, 200, "element label");
-  ff_text(r, b, 200, "serial number");
-  ff_int(r, iele, "atomic number");
-  ff_real(r, x, "x");
-  ff_real(r, y, "y");
-  ff_real(r, z, "z");
+  begin_record(r, f, ctx, 6);
+  take_text(r, a, 200, "element label");
+  take_text(r, b, 200, "serial number");
+  take_int(r, atomic_number, "atomic number");
+  take_real(r, x, "x");
+  take_real(r, y, "y");
+  take_real(r, z, "z");
   EXPECT_EQ(a, "C");
   EXPECT_EQ(b, "1");
-  EXPECT_EQ(iele, 6);
+  EXPECT_EQ(atomic_number, 6);
   EXPECT_EQ(x, 0.0);
   EXPECT_EQ(y, 0.0);
   EXPECT_EQ(z, 1.5);
@@ -203,15 +199,15 @@ std::string read_items(const std::string& text) {
   std::string out;
   std::string msg = failure_of([&] {
     molden_file f = mem_file(text);
-    ffread r;
+    free_read r;
     std::string t = "-";
     int32_t i = -1;
     double x = -1, y = -1;
-    ff_begin(r, f, ctx, 4);
-    ff_text(r, t, 200, "label");
-    ff_int(r, i, "number");
-    ff_real(r, x, "x");
-    ff_real(r, y, "y");
+    begin_record(r, f, ctx, 4);
+    take_text(r, t, 200, "label");
+    take_int(r, i, "number");
+    take_real(r, x, "x");
+    take_real(r, y, "y");
     out = t + "|" + std::to_string(i) + "|" + std::to_string(x) + "|" + std::to_string(y);
     fail("done");
   });
@@ -270,8 +266,8 @@ TEST(FreeFormat, ReadWithNoItemsPassesOverOneLine) {
   molden_file f = mem_file(text);
   EXPECT_EQ(skip_record(f, ctx), "[Atoms] AU 1 2 3");
   EXPECT_EQ(skip_record(f, ctx), ""); // a blank line is a record too
-  ffread r;
-  ff_begin(r, f, ctx, 0); // no values: one line
+  free_read r;
+  begin_record(r, f, ctx, 0); // no values: one line
   EXPECT_EQ(next(f), "(end)");
 }
 

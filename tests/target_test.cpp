@@ -38,16 +38,16 @@ mode_t kind_of(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
 }
 
-// A Molden file of natm atoms and three modes: about 200 bytes an atom in,
+// A Molden file of atom_count atoms and three modes: about 200 bytes an atom in,
 // more out, so that a run lasts a while.
-std::string generated(long natm) {
+std::string generated(long atom_count) {
   std::string s = "[Molden Format]\n[Atoms] AU\n";
-  for (long k = 1; k <= natm; ++k)
+  for (long k = 1; k <= atom_count; ++k)
     s += "C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n";
   s += "[FREQ]\n100.5\n200.5\n300.5\n[FR-NORM-COORD]\n";
   for (int i = 1; i <= 3; ++i) {
     s += "vibration " + std::to_string(i) + "\n";
-    for (long k = 0; k < natm; ++k)
+    for (long k = 0; k < atom_count; ++k)
       s += "-0.125 0.25 0.5\n";
   }
   return s;

@@ -107,21 +107,21 @@ TEST(Separators, TemporaryFileInTheOutputsFolder) {
   ASSERT_TRUE(SetCurrentDirectoryW(wide(d.path).c_str()));
   const std::string drive = d.path.substr(0, 2);
   struct tcase {
-    std::string log, prefix, folder;
+    std::string log, folder;
   };
   const tcase cases[] = {
-      {d.path + "\\sub\\x_fake.out", d.path + "\\sub\\.quorel-", d.path + "\\sub"},
-      {d.path + "\\sub/x_fake.out", d.path + "\\sub/.quorel-", d.path + "\\sub"},
-      {"sub/x_fake.out", "sub/.quorel-", d.path + "\\sub"},
-      {drive + "x_fake.out", drive + ".quorel-", d.path},
-      {"x_fake.out", ".quorel-", d.path},
+      {d.path + "\\sub\\x_fake.out", d.path + "\\sub"},
+      {d.path + "\\sub/x_fake.out", d.path + "\\sub"},
+      {"sub/x_fake.out", d.path + "\\sub"},
+      {drive + "x_fake.out", d.path},
+      {"x_fake.out", d.path},
   };
   for (const tcase& c : cases) {
     std::string why;
-    os_output out;
-    ASSERT_TRUE(os_create_temp(c.log, out, why)) << c.log << ": " << why;
-    EXPECT_EQ(out.tmp.rfind(c.prefix, 0), 0u) << c.log << " gave " << out.tmp;
+    os_output* out = os_create_temp(c.log, why);
+    ASSERT_TRUE(out) << c.log << ": " << why;
     EXPECT_TRUE(has_tmp(c.folder)) << c.log;
+    EXPECT_FALSE(has_tmp(c.folder == d.path ? d.path + "\\sub" : d.path)) << c.log;
     os_discard(out);
     EXPECT_FALSE(has_tmp(c.folder)) << c.log;
   }
@@ -421,8 +421,8 @@ TEST(Resources, VersionAndIcon) {
 // A Molden file large enough that a conversion takes a while.
 std::string large_molden() {
   std::string s = "[Molden Format]\n[Atoms] AU\n";
-  const long natm = 200000;
-  for (long k = 1; k <= natm; ++k)
+  const long atom_count = 200000;
+  for (long k = 1; k <= atom_count; ++k)
     s += "C " + std::to_string(k) + " 6 0.5 -1.25 2.0\n";
   s += "[FREQ]\n";
   for (int i = 1; i <= 6; ++i)
@@ -430,7 +430,7 @@ std::string large_molden() {
   s += "[FR-NORM-COORD]\n";
   for (int i = 1; i <= 6; ++i) {
     s += "vibration " + std::to_string(i) + "\n";
-    for (long v = 0; v < natm; ++v)
+    for (long v = 0; v < atom_count; ++v)
       s += "-0.125 -0.125 0.25\n";
   }
   return s;

@@ -2,8 +2,10 @@
 // module with its WebAssembly, 3Dmol.js with its licences, the page's
 // modules, the style), so that it works from file:// with no network.
 //   node web/build.mjs MODULE.js VERSION OUT.html
-// The modules are joined in order with their import lines dropped and
-// their exports made plain declarations: they share one scope.
+// The page's modules are bundled by esbuild (pinned in package-lock.json)
+// from their two entries, worker.js and main.js, each module keeping its
+// own scope; the worker's bundle follows the program's module, whose
+// quorelModule it calls.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -17,43 +19,56 @@ if (!outPath) {
 const read = (p) => fs.readFileSync(p, "utf8");
 const nm = path.join(here, "node_modules");
 const dmol = path.join(nm, "3dmol");
-if (!fs.existsSync(dmol)) {
-  console.error(`build.mjs: ${dmol} is missing: run "npm ci" in ${here} first`);
-  process.exit(1);
-}
+for (const needed of [dmol, path.join(nm, "esbuild")])
+  if (!fs.existsSync(needed)) {
+    console.error(`build.mjs: ${needed} is missing: run "npm ci" in ${here} first`);
+    process.exit(1);
+  }
 
-function joinModules(names) {
-  return names
-    .map((n) => {
-      const src = read(path.join(here, n))
-        .replace(/^import [^;]*;\n/gm, "")
-        .replace(/^export (function|const|let|class) /gm, "$1 ");
-      if (/^\s*(import|export)\b/m.test(src)) throw new Error(`${n}: an import or export form build.mjs does not join`);
-      return `// ${n}\n${src}`;
-    })
-    .join("\n");
+const { build } = await import("esbuild");
+
+// One entry and the modules it imports, as one script that runs them in
+// the order of their imports; a module sees of another only what it
+// imports (esbuild renames top-level names that two modules share).
+async function bundle(entry) {
+  const result = await build({
+    entryPoints: [entry],
+    absWorkingDir: here, // the bundle's comments name the modules relative to web/
+    bundle: true,
+    format: "iife",
+    write: false,
+    logLevel: "error",
+  });
+  return result.outputFiles[0].text;
 }
 
 // Text inside a <script> element must not end it or open a comment there.
 function scriptSafe(name, text) {
-  if (/<\/script|<!--|<script/i.test(text)) throw new Error(`${name} holds text that would break its <script> element`);
+  if (/<\/script|<!--|<script/i.test(text))
+    throw new Error(`${name} holds text that would break its <script> element`);
   return text;
 }
 const escapeHtml = (s) => s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
 
 const dmolPkg = JSON.parse(read(path.join(dmol, "package.json")));
 // 3Dmol.js and the packages its build bundles, each with its licence text.
-const licences = [["3dmol", path.join(dmol, "LICENSE")], ["3Dmol-min.js bundled notices", path.join(dmol, "build/3Dmol-min.js.LICENSE.txt")]];
+const licences = [
+  ["3dmol", path.join(dmol, "LICENSE")],
+  ["3Dmol-min.js bundled notices", path.join(dmol, "build/3Dmol-min.js.LICENSE.txt")],
+];
 for (const dep of Object.keys(dmolPkg.dependencies || {})) {
   const dir = path.join(nm, dep);
   const file = fs.existsSync(dir) && fs.readdirSync(dir).find((f) => /^licen[sc]e/i.test(f));
   if (!file) throw new Error(`no licence file for ${dep}, which 3Dmol.js bundles`);
-  licences.push([`${dep} ${JSON.parse(read(path.join(dir, "package.json"))).version}`, path.join(dir, file)]);
+  licences.push([
+    `${dep} ${JSON.parse(read(path.join(dir, "package.json"))).version}`,
+    path.join(dir, file),
+  ]);
 }
 const licenceText = licences.map(([n, p]) => `== ${n} ==\n${read(p).trim()}\n`).join("\n");
 
-const worker = read(modulePath) + "\n" + joinModules(["convert.js", "gaussian.js", "worker.js"]);
-const page = joinModules(["files.js", "molecule.js", "spectrum.js", "main.js"]);
+const worker = read(modulePath) + "\n" + (await bundle("./worker.js"));
+const page = await bundle("./main.js");
 const parts = {
   VERSION: escapeHtml(version),
   STYLE: scriptSafe("style.css", read(path.join(here, "style.css"))),
@@ -65,6 +80,8 @@ const parts = {
   PAGE: scriptSafe("the page's modules", page),
 };
 // One pass, so that no inlined text is itself searched for placeholders.
-const html = read(path.join(here, "index.html")).replace(/@([A-Z0-9_]+)@/g, (m, k) => (k in parts ? parts[k] : m));
+const html = read(path.join(here, "index.html")).replace(/@([A-Z0-9_]+)@/g, (m, k) =>
+  k in parts ? parts[k] : m,
+);
 fs.writeFileSync(outPath, html);
 console.log(`wrote ${outPath} (${(html.length / 1e6).toFixed(1)} MB)`);

@@ -21,6 +21,9 @@ std::map<std::string, std::string>::const_iterator nth_file(int i) {
   return it;
 }
 
+// The page names standard output 1 and standard error 2.
+console_stream stream_of(int n) { return n == 2 ? console_stream::err : console_stream::out; }
+
 } // namespace
 
 extern "C" {
@@ -52,8 +55,8 @@ int qw_run(const char* args, size_t n) {
   }
 }
 
-const char* qw_console(int stream) { return mem_console(stream).data(); }
-size_t qw_console_size(int stream) { return mem_console(stream).size(); }
+const char* qw_console(int stream) { return mem_console(stream_of(stream)).data(); }
+size_t qw_console_size(int stream) { return mem_console(stream_of(stream)).size(); }
 
 int qw_file_count() { return static_cast<int>(mem_files().size()); }
 const char* qw_file_name(int i) { return nth_file(i)->first.c_str(); }

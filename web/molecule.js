@@ -20,12 +20,15 @@ export function moleculeView(el) {
       return v.length ? Math.max(...v) - Math.min(...v) : 0;
     });
     const least = spread.indexOf(Math.min(...spread));
-    turn = least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
+    turn =
+      least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
   }
 
   function xyz(view, disp, scale) {
     const rows = view.atoms.map((a, i) => {
-      const d = disp ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0)) : [0, 0, 0];
+      const d = disp
+        ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0))
+        : [0, 0, 0];
       return `${view.symbols[i]} ${turn(a.xyz).join(" ")} ${turn(d).join(" ")}`;
     });
     return `${rows.length}\n\n${rows.join("\n")}\n`;
@@ -37,7 +40,20 @@ export function moleculeView(el) {
     const add = (p, q) => p.map((v, k) => v + q[k]);
     const o = [0, 0, 0];
     const corners = [o, a, b, c, add(a, b), add(a, c), add(b, c), add(add(a, b), c)];
-    const edges = [[0, 1], [0, 2], [0, 3], [1, 4], [1, 5], [2, 4], [2, 6], [3, 5], [3, 6], [4, 7], [5, 7], [6, 7]];
+    const edges = [
+      [0, 1],
+      [0, 2],
+      [0, 3],
+      [1, 4],
+      [1, 5],
+      [2, 4],
+      [2, 6],
+      [3, 5],
+      [3, 6],
+      [4, 7],
+      [5, 7],
+      [6, 7],
+    ];
     const pt = (p) => ({ x: p[0], y: p[1], z: p[2] });
     for (const [i, j] of edges)
       viewer.addLine({ start: pt(corners[i]), end: pt(corners[j]), color: "#555", dashed: false });
@@ -62,7 +78,12 @@ export function moleculeView(el) {
       return;
     }
     const m = viewer.addModel(xyz(view, disp, 1), "xyz");
-    m.setStyle({}, large ? { line: {}, sphere: { scale: 0.15 } } : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } });
+    m.setStyle(
+      {},
+      large
+        ? { line: {}, sphere: { scale: 0.15 } }
+        : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } },
+    );
     if (disp) {
       m.vibrate(large ? 6 : 12, amplitude, true);
       viewer.animate({ loop: "backAndForth", interval: large ? 120 : 60 });

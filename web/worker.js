@@ -5,6 +5,7 @@
 // read, the progress goes back to the page.
 import { quorelRunner } from "./convert.js";
 import { readOutput, displacements } from "./gaussian.js";
+import { Message } from "./messages.js";
 
 let current = null; // the id of the file being converted
 let lastTold = -1;
@@ -16,12 +17,12 @@ const ready = quorelModule({
     const pct = size > 0 ? Math.floor((100 * done) / size) : 100;
     if (pct > lastTold) {
       lastTold = pct;
-      postMessage({ kind: "progress", id: current, pct });
+      postMessage({ kind: Message.progress, id: current, pct });
     }
   },
 }).then((M) => ((wasm = M), quorelRunner(M)));
 let wasm = null;
-ready.then(() => postMessage({ kind: "ready" }));
+ready.then(() => postMessage({ kind: Message.ready }));
 
 const outputs = new Map(); // id -> {text, view}
 const latin1 = new TextDecoder("latin1");
@@ -48,15 +49,19 @@ async function convert(m) {
     outputs.set(m.id, { text, view });
   } else outputs.delete(m.id);
   const reply = {
-    kind: "done",
+    kind: Message.done,
     id: m.id,
     status: res.status,
     stdout: latin1.decode(res.stdout),
     stderr: new TextDecoder().decode(res.stderr),
     outName,
     outBytes,
-    view: view && { atoms: view.atoms, cell: view.cell, symbols: view.symbols,
-                    modes: view.modes.map(({ freq, ir }) => ({ freq, ir })) },
+    view: view && {
+      atoms: view.atoms,
+      cell: view.cell,
+      symbols: view.symbols,
+      modes: view.modes.map(({ freq, ir }) => ({ freq, ir })),
+    },
     convertMs,
     memoryBytes: wasm.HEAPU8.length, // the module's memory, which only grows
   };
@@ -67,7 +72,7 @@ function mode(m) {
   const o = outputs.get(m.id);
   if (!o || !o.view.modes[m.mode]) return;
   const d = displacements(o.text, o.view.modes[m.mode], o.view.atoms.length);
-  postMessage({ kind: "mode", id: m.id, mode: m.mode, disp: d }, [d.buffer]);
+  postMessage({ kind: Message.mode, id: m.id, mode: m.mode, disp: d }, [d.buffer]);
 }
 
 // A run that ends the module itself (not a failure the program reports)
@@ -75,14 +80,22 @@ function mode(m) {
 function convertOrSay(m) {
   convert(m).catch((err) => {
     outputs.delete(m.id);
-    postMessage({ kind: "done", id: m.id, status: 1, stdout: "", outName: null, outBytes: null, view: null,
-                  stderr: `the page could not run the conversion: ${err && err.message ? err.message : err}` });
+    postMessage({
+      kind: Message.done,
+      id: m.id,
+      status: 1,
+      stdout: "",
+      outName: null,
+      outBytes: null,
+      view: null,
+      stderr: `the page could not run the conversion: ${err && err.message ? err.message : err}`,
+    });
   });
 }
 
 onmessage = (e) => {
   const m = e.data;
-  if (m.kind === "convert") convertOrSay(m);
-  else if (m.kind === "mode") mode(m);
-  else if (m.kind === "forget") outputs.delete(m.id);
+  if (m.kind === Message.convert) convertOrSay(m);
+  else if (m.kind === Message.mode) mode(m);
+  else if (m.kind === Message.forget) outputs.delete(m.id);
 };

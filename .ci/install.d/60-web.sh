@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The web page (.ci/after.d/50-web.sh): Debian's emscripten to build the
 # program to WebAssembly, Debian's chromium to test the page, and the npm
-# packages of web/package-lock.json (3Dmol.js, inlined into the page, and
-# playwright-core, which drives chromium), installed exactly as locked.
+# packages of web/package-lock.json (3Dmol.js, inlined into the page;
+# esbuild, which bundles the page's modules; Prettier, which checks their
+# layout; playwright-core, which drives chromium), installed exactly as
+# locked.
 set -euo pipefail
 . "$(dirname "$0")/../lib/need.sh"
 need_pkgs emscripten chromium

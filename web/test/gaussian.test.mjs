@@ -14,19 +14,70 @@ const out = (c, n) => readOutput(fs.readFileSync(path.join(cases, c, "out", n), 
 test("atoms, cell and modes of the golden outputs", () => {
   const rows = [
     // case, file, atomic numbers, cell vectors, frequencies, intensities
-    ["co2_example", "co2_fake.out", [6, 8, 8], [], [655.4321, 655.4321, 1381.205, 2401.7788], [30.1234, 30.1234, 0, 612.3456]],
-    ["cell_one_atom", "c_fake.out", [6], [[5, 0, 0], [0, 5, 0], [0, 0, 5]], [100], null],
-    ["compat_cell", "c_fake.out", [6, 8], [[5, 0, 0], [0, 5, 0], [0, 0, 5]], [100, 200], [974.8554, 1949.7108]],
+    [
+      "co2_example",
+      "co2_fake.out",
+      [6, 8, 8],
+      [],
+      [655.4321, 655.4321, 1381.205, 2401.7788],
+      [30.1234, 30.1234, 0, 612.3456],
+    ],
+    [
+      "cell_one_atom",
+      "c_fake.out",
+      [6],
+      [
+        [5, 0, 0],
+        [0, 5, 0],
+        [0, 0, 5],
+      ],
+      [100],
+      null,
+    ],
+    [
+      "compat_cell",
+      "c_fake.out",
+      [6, 8],
+      [
+        [5, 0, 0],
+        [0, 5, 0],
+        [0, 0, 5],
+      ],
+      [100, 200],
+      [974.8554, 1949.7108],
+    ],
     ["no_int", "w_fake.out", null, [], null, [0, 0, 0]],
-    ["overflow_warning", "wide_fake.out", [8, 1, 1], [], [1648.2301, NaN, 3945.7012], [77.9884, 1.9497, 19.4971]],
+    [
+      "overflow_warning",
+      "wide_fake.out",
+      [8, 1, 1],
+      [],
+      [1648.2301, NaN, 3945.7012],
+      [77.9884, 1.9497, 19.4971],
+    ],
     ["negative_frequency", "m_fake.out", null, [], [-250.5, 300], null],
   ];
   for (const [c, n, ans, cell, freqs, irs] of rows) {
     const v = out(c, n);
-    if (ans) assert.deepEqual(v.atoms.map((a) => a.an), ans, c);
+    if (ans)
+      assert.deepEqual(
+        v.atoms.map((a) => a.an),
+        ans,
+        c,
+      );
     assert.deepEqual(v.cell, cell, c);
-    if (freqs) assert.deepEqual(v.modes.map((m) => m.freq), freqs, c);
-    if (irs) assert.deepEqual(v.modes.map((m) => m.ir), irs, c);
+    if (freqs)
+      assert.deepEqual(
+        v.modes.map((m) => m.freq),
+        freqs,
+        c,
+      );
+    if (irs)
+      assert.deepEqual(
+        v.modes.map((m) => m.ir),
+        irs,
+        c,
+      );
   }
   assert.deepEqual(out("co2_example", "co2_fake.out").atoms[1].xyz, [0, 0, 1.159956]);
   // Reduced masses and force constants where the layout has them; the

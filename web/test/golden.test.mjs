@@ -60,10 +60,14 @@ for (const name of fs.readdirSync(casedir).sort()) {
   test(`case ${name}`, () => {
     const res = runCase(q, dir, false);
     assert.equal(`${res.status}\n`, fs.readFileSync(path.join(dir, "expected.status"), "utf8"));
-    assert.equal(Buffer.from(res.stdout).toString("latin1"),
-                 fs.readFileSync(path.join(dir, "expected.stdout"), "latin1"));
-    assert.equal(Buffer.from(res.stderr).toString("latin1"),
-                 fs.readFileSync(path.join(dir, "expected.stderr"), "latin1"));
+    assert.equal(
+      Buffer.from(res.stdout).toString("latin1"),
+      fs.readFileSync(path.join(dir, "expected.stdout"), "latin1"),
+    );
+    assert.equal(
+      Buffer.from(res.stderr).toString("latin1"),
+      fs.readFileSync(path.join(dir, "expected.stderr"), "latin1"),
+    );
     const outdir = path.join(dir, "out");
     const want = fs.existsSync(outdir) ? fs.readdirSync(outdir) : [];
     assert.deepEqual(Object.keys(res.made).sort(), want.sort(), "files left behind");

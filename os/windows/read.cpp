@@ -1,0 +1,71 @@
+// Reading a file on Windows: os_open_read (a regular file only, with the
+// reasons for a device, a pipe, a folder or a name with wildcards),
+// os_read, os_seek, os_close_read.
+#include "os/windows/shared.h"
+
+#include "os/os.h"
+
+os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) {
+  std::wstring w;
+  if (!sys_path(path, w)) {
+    why = reason(ERROR_FILE_NOT_FOUND);
+    return no_file;
+  }
+  if (has_wildcard(w)) {
+    why = wildcard_reason(path);
+    return no_file;
+  }
+  // Others may go on reading, writing or renaming the file meanwhile, as
+  // they may on other systems. Backup semantics: a folder opens too, and is
+  // refused below with the right reason.
+  HANDLE h = CreateFileW(
+      w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  std::string dev = device_name(w);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD err = GetLastError();
+    why = dev.empty() ? reason(err) : device_reason(dev);
+    return no_file;
+  }
+  // A device (NUL, CON, COM1) or a pipe may never end and cannot be read
+  // twice, which the section search needs.
+  BY_HANDLE_FILE_INFORMATION info;
+  DWORD type = GetFileType(h);
+  bool disk = type == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info);
+  if (!disk || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    why = disk                     ? "it is a folder, not a file"
+          : !dev.empty()           ? device_reason(dev)
+          : type == FILE_TYPE_PIPE ? "it is a pipe, not a file"
+                                   : "it is a device, not a file";
+    CloseHandle(h);
+    return no_file;
+  }
+  size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return reinterpret_cast<os_file>(h);
+}
+
+int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
+  DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+  DWORD k = 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(h), buf, chunk, &k, nullptr)) {
+    why = reason(GetLastError());
+    return -1;
+  }
+  return static_cast<int64_t>(k);
+}
+
+bool os_seek(os_file h, uint64_t off, std::string& why) {
+  LARGE_INTEGER to;
+  if (off > static_cast<uint64_t>(INT64_MAX)) {
+    why = reason(ERROR_NEGATIVE_SEEK);
+    return false;
+  }
+  to.QuadPart = static_cast<LONGLONG>(off);
+  if (!SetFilePointerEx(reinterpret_cast<HANDLE>(h), to, nullptr, FILE_BEGIN)) {
+    why = reason(GetLastError());
+    return false;
+  }
+  return true;
+}
+
+void os_close_read(os_file h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }

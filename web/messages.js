@@ -1,0 +1,21 @@
+// The words the page and its worker share: the kinds of message between
+// them, and the states of a file in the list (also its li's data-state,
+// which the tests wait on). Each is spelt here alone.
+
+// The page to the worker: convert a file, send one mode's displacements,
+// forget a file. The worker to the page: the program is loaded, how far
+// the reading has come, the run's result, a mode's displacements.
+export const Message = Object.freeze({
+  convert: "convert",
+  mode: "mode",
+  forget: "forget",
+  ready: "ready",
+  progress: "progress",
+  done: "done",
+});
+
+export const FileState = Object.freeze({
+  converting: "converting",
+  written: "written",
+  failed: "failed",
+});

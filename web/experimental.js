@@ -55,13 +55,17 @@ function readCsv(text) {
         heading.push(r);
         return;
       }
-      throw new SpectrumError(`row ${k + 1}: "${r.slice(0, 60)}" is not two numbers (wavenumber and intensity)`);
+      throw new SpectrumError(
+        `row ${k + 1}: "${r.slice(0, 60)}" is not two numbers (wavenumber and intensity)`,
+      );
     }
-    if (f.length > 2 && f.slice(2).some((v) => v !== "")) throw new SpectrumError(`row ${k + 1}: "${r.slice(0, 60)}" has more than two columns`);
+    if (f.length > 2 && f.slice(2).some((v) => v !== ""))
+      throw new SpectrumError(`row ${k + 1}: "${r.slice(0, 60)}" has more than two columns`);
     xs.push(Number(f[0]));
     ys.push(Number(f[1]));
   });
-  if (xs.length < 2) throw new SpectrumError("fewer than two rows of numbers: not a two-column CSV spectrum");
+  if (xs.length < 2)
+    throw new SpectrumError("fewer than two rows of numbers: not a two-column CSV spectrum");
   return { xs, ys, heading: heading.join(" ") };
 }
 
@@ -80,17 +84,24 @@ export function readExperimental(name, text) {
       throw e;
     }
     const toWavenumber = XUNITS[s.xunits.replace(/\s/g, "")];
-    if (!toWavenumber) throw new SpectrumError(`${name}: ##XUNITS=${s.xunits}: only 1/CM, MICROMETERS and NANOMETERS are read`);
+    if (!toWavenumber)
+      throw new SpectrumError(
+        `${name}: ##XUNITS=${s.xunits}: only 1/CM, MICROMETERS and NANOMETERS are read`,
+      );
     xs = s.xs.map(toWavenumber);
     ys = s.yunits.startsWith("TRANSMITTANCE") ? absorbance(s.ys) : s.ys;
     if (s.yunits.startsWith("TRANSMITTANCE")) note = "transmittance drawn as absorbance";
   } else {
-    if (/[\0-\x08\x0e-\x1f]/.test(text.slice(0, 4096))) throw new SpectrumError(`${name}: not a JCAMP-DX file or a two-column CSV (it holds binary data)`);
+    if (/[\0-\x08\x0e-\x1f]/.test(text.slice(0, 4096)))
+      throw new SpectrumError(
+        `${name}: not a JCAMP-DX file or a two-column CSV (it holds binary data)`,
+      );
     let c;
     try {
       c = readCsv(text);
     } catch (e) {
-      if (e instanceof SpectrumError) throw new SpectrumError(`${name}: not a JCAMP-DX file or a two-column CSV: ${e.message}`);
+      if (e instanceof SpectrumError)
+        throw new SpectrumError(`${name}: not a JCAMP-DX file or a two-column CSV: ${e.message}`);
       throw e;
     }
     const head = c.heading.toLowerCase();
@@ -103,12 +114,18 @@ export function readExperimental(name, text) {
     const median = sorted[sorted.length >> 1];
     const top = sorted[sorted.length - 1];
     const bottom = sorted[0];
-    const shaped = sorted.length >= 20 && bottom >= 0 && top > 0 && top <= 105 && median > bottom + 0.8 * (top - bottom);
+    const shaped =
+      sorted.length >= 20 &&
+      bottom >= 0 &&
+      top > 0 &&
+      top <= 105 &&
+      median > bottom + 0.8 * (top - bottom);
     const transmittance = /transm|%t\b/.test(head) || (!/absorb/.test(head) && shaped);
     ys = transmittance ? absorbance(c.ys) : c.ys;
     if (transmittance) note = "transmittance drawn as absorbance";
   }
-  if (xs.some((x) => !Number.isFinite(x) || x <= 0)) throw new SpectrumError(`${name}: a wavenumber that is not a positive number`);
+  if (xs.some((x) => !Number.isFinite(x) || x <= 0))
+    throw new SpectrumError(`${name}: a wavenumber that is not a positive number`);
   return { name, xs, ys, note };
 }
 

@@ -36,7 +36,9 @@ export function describe(s, lines = 1) {
   const shape = s.shape === Shape.gaussian ? "Gaussian" : "Lorentzian";
   const factor = s.factor === 1 ? "unscaled frequencies" : `frequencies \u00d7 ${s.factor}`;
   const bands = `${shape} bands, FWHM ${s.fwhm} cm${SUP_MINUS_ONE}`;
-  return lines === 1 ? [`Computed IR spectrum: ${bands}, ${factor}`] : [`Computed IR spectrum: ${bands},`, factor];
+  return lines === 1
+    ? [`Computed IR spectrum: ${bands}, ${factor}`]
+    : [`Computed IR spectrum: ${bands},`, factor];
 }
 
 // s: {title, modes, factor, leave, shape, fwhm, range, reversed,
@@ -61,11 +63,30 @@ export function spectrumFigure(s, curve) {
   const stickTop = Math.max(0, ...peaks.map((p) => p.ir));
   const yTicks = ticks(0, curveTop > 0 ? curveTop * 1.05 : 1, narrow ? 4 : 6);
   const sTicks = ticks(0, stickTop > 0 ? stickTop * 1.05 : 1, narrow ? 4 : 6);
-  const yMax = yTicks.values[yTicks.values.length - 1] >= curveTop ? yTicks.values[yTicks.values.length - 1] : curveTop;
-  const sMax = sTicks.values[sTicks.values.length - 1] >= stickTop ? sTicks.values[sTicks.values.length - 1] : stickTop;
+  const yMax =
+    yTicks.values[yTicks.values.length - 1] >= curveTop
+      ? yTicks.values[yTicks.values.length - 1]
+      : curveTop;
+  const sMax =
+    sTicks.values[sTicks.values.length - 1] >= stickTop
+      ? sTicks.values[sTicks.values.length - 1]
+      : stickTop;
   const py = (v) => T + ph - (v / (yMax || 1)) * ph;
   const ps = (v) => T + ph - (v / (sMax || 1)) * ph;
-  const text = (x, y, t, attrs) => h("text", { x: x.toFixed(1), y: y.toFixed(1), "font-family": FONT, "font-size": 12, fill: "#222", stroke: "none", ...attrs }, t);
+  const text = (x, y, t, attrs) =>
+    h(
+      "text",
+      {
+        x: x.toFixed(1),
+        y: y.toFixed(1),
+        "font-family": FONT,
+        "font-size": 12,
+        fill: "#222",
+        stroke: "none",
+        ...attrs,
+      },
+      t,
+    );
 
   const xTicks = ticks(lo, hi, Math.max(3, Math.floor(pw / (narrow ? 55 : 90))));
   const axisX = xTicks.values.map((v) => [
@@ -78,11 +99,15 @@ export function spectrumFigure(s, curve) {
   ]);
   const axisS = sTicks.values.map((v) => [
     h("line", { x1: L + pw, y1: ps(v).toFixed(1), x2: L + pw + 5, y2: ps(v).toFixed(1) }),
-    text(L + pw + 8, ps(v) + 4, fmt(v, sTicks.decimals), { "text-anchor": "start", class: "tick-s" }),
+    text(L + pw + 8, ps(v) + 4, fmt(v, sTicks.decimals), {
+      "text-anchor": "start",
+      class: "tick-s",
+    }),
   ]);
 
   let d = "";
-  for (let i = 0; i < xs.length; ++i) d += `${i ? "L" : "M"}${px(xs[i]).toFixed(1)},${py(ys[i]).toFixed(1)}`;
+  for (let i = 0; i < xs.length; ++i)
+    d += `${i ? "L" : "M"}${px(xs[i]).toFixed(1)},${py(ys[i]).toFixed(1)}`;
 
   let experimental = null;
   if (s.experimental && s.experimental.xs.length) {
@@ -97,18 +122,42 @@ export function spectrumFigure(s, curve) {
       ed += `${pen ? "L" : "M"}${px(e.xs[i]).toFixed(1)},${py(e.ys[i] * (e.scale || 1)).toFixed(1)}`;
       pen = true;
     }
-    experimental = h("path", { d: ed, fill: "none", stroke: "#2a8a2a", "stroke-width": 1.2, class: "experimental" });
+    experimental = h("path", {
+      d: ed,
+      fill: "none",
+      stroke: "#2a8a2a",
+      "stroke-width": 1.2,
+      class: "experimental",
+    });
   }
 
   const stickLines = peaks.map((p) => {
     const sel = p.mode === s.selected;
     const x = px(p.x).toFixed(1);
     return [
-      h("line", { x1: x, y1: T + ph, x2: x, y2: ps(p.ir).toFixed(1), stroke: sel ? "#d62728" : "#222", "stroke-width": sel ? 2.5 : 1.2 }),
+      h("line", {
+        x1: x,
+        y1: T + ph,
+        x2: x,
+        y2: ps(p.ir).toFixed(1),
+        stroke: sel ? "#d62728" : "#222",
+        "stroke-width": sel ? 2.5 : 1.2,
+      }),
       // A wider, invisible line takes the clicks.
       h(
         "line",
-        { x1: x, y1: T + ph, x2: x, y2: Math.min(ps(p.ir), T + ph - 12).toFixed(1), stroke: "transparent", "stroke-width": 9, class: "stick", "data-mode": p.mode, "data-frequency": p.x, style: "cursor:pointer" },
+        {
+          x1: x,
+          y1: T + ph,
+          x2: x,
+          y2: Math.min(ps(p.ir), T + ph - 12).toFixed(1),
+          stroke: "transparent",
+          "stroke-width": 9,
+          class: "stick",
+          "data-mode": p.mode,
+          "data-frequency": p.x,
+          style: "cursor:pointer",
+        },
         h("title", {}, `Mode ${p.mode + 1}: ${+p.x.toFixed(4)} cm-1, ${p.ir} km/mol`),
       ),
     ];
@@ -129,19 +178,59 @@ export function spectrumFigure(s, curve) {
   }
 
   const legend = [];
-  if (experimental) legend.push([`${s.experimental.name} (experimental, scaled to the computed curve)`, "#2a8a2a"]);
+  if (experimental)
+    legend.push([`${s.experimental.name} (experimental, scaled to the computed curve)`, "#2a8a2a"]);
   const midY = T + ph / 2;
   return h(
     "svg",
-    { viewBox: `0 0 ${W} ${H}`, width: W, height: H, class: "spectrum", "data-lo": lo, "data-hi": hi, "data-reversed": reversed },
+    {
+      viewBox: `0 0 ${W} ${H}`,
+      width: W,
+      height: H,
+      class: "spectrum",
+      "data-lo": lo,
+      "data-hi": hi,
+      "data-reversed": reversed,
+    },
     h("rect", { x: 0, y: 0, width: W, height: H, fill: "white" }),
-    text(narrow ? 8 : L, 17, s.title || "", { "font-size": 14, "font-weight": "bold", class: "title" }),
-    describe(s, narrow ? 2 : 1).map((line, k) => text(narrow ? 8 : L, 32 + 13 * k, line, { "font-size": 11, fill: "#555", class: "subtitle" })),
-    legend.map(([t, color], k) => text(L + pw, T + 14 + 14 * k, t, { "text-anchor": "end", "font-size": 11, fill: color, class: "legend" })),
-    h("g", { stroke: "#333", "stroke-width": 1, fill: "none", class: "axes" }, h("rect", { x: L, y: T, width: pw, height: ph }), axisX, axisY, axisS),
-    text(L + pw / 2, H - 6, `Wavenumber (cm${SUP_MINUS_ONE})`, { "text-anchor": "middle", class: "label-x" }),
-    text(14, midY, `\u03b5 (L mol${SUP_MINUS_ONE} cm${SUP_MINUS_ONE})`, { "text-anchor": "middle", transform: `rotate(-90 14 ${midY.toFixed(1)})`, class: "label-y" }),
-    text(W - 8, midY, "Intensity (km/mol)", { "text-anchor": "middle", transform: `rotate(90 ${W - 8} ${midY.toFixed(1)})`, class: "label-s" }),
+    text(narrow ? 8 : L, 17, s.title || "", {
+      "font-size": 14,
+      "font-weight": "bold",
+      class: "title",
+    }),
+    describe(s, narrow ? 2 : 1).map((line, k) =>
+      text(narrow ? 8 : L, 32 + 13 * k, line, { "font-size": 11, fill: "#555", class: "subtitle" }),
+    ),
+    legend.map(([t, color], k) =>
+      text(L + pw, T + 14 + 14 * k, t, {
+        "text-anchor": "end",
+        "font-size": 11,
+        fill: color,
+        class: "legend",
+      }),
+    ),
+    h(
+      "g",
+      { stroke: "#333", "stroke-width": 1, fill: "none", class: "axes" },
+      h("rect", { x: L, y: T, width: pw, height: ph }),
+      axisX,
+      axisY,
+      axisS,
+    ),
+    text(L + pw / 2, H - 6, `Wavenumber (cm${SUP_MINUS_ONE})`, {
+      "text-anchor": "middle",
+      class: "label-x",
+    }),
+    text(14, midY, `\u03b5 (L mol${SUP_MINUS_ONE} cm${SUP_MINUS_ONE})`, {
+      "text-anchor": "middle",
+      transform: `rotate(-90 14 ${midY.toFixed(1)})`,
+      class: "label-y",
+    }),
+    text(W - 8, midY, "Intensity (km/mol)", {
+      "text-anchor": "middle",
+      transform: `rotate(90 ${W - 8} ${midY.toFixed(1)})`,
+      class: "label-s",
+    }),
     experimental,
     h("path", { d, fill: "none", stroke: "#1f5fbf", "stroke-width": 1.5, class: "curve" }),
     h("g", { class: "sticks" }, stickLines),

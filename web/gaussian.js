@@ -66,7 +66,9 @@ export function readOutput(text) {
       if (l.startsWith("  Atom  AN")) break;
     }
     const rows = nextLine(text, p);
-    freqs.forEach((freq, col) => modes.push({ freq, ir: ir[col], rmass: rmass[col], frc: frc[col], rows, col }));
+    freqs.forEach((freq, col) =>
+      modes.push({ freq, ir: ir[col], rmass: rmass[col], frc: frc[col], rows, col }),
+    );
     pos = rows;
   }
   return { atoms, cell, modes };
@@ -81,4 +83,33 @@ export function displacements(text, mode, natoms) {
     for (let k = 0; k < 3; ++k) d[3 * a + k] = num(f[2 + 3 * mode.col + k] || "0");
   }
   return d;
+}
+
+// The thermochemistry summary, as the output gives it: the temperature
+// (K) and pressure (atm), the zero-point, energy, enthalpy and Gibbs
+// free energy corrections (hartree), and the entropy (cal/(mol K)) where
+// the table of E (Thermal), CV and S is written. null without a summary.
+export function readThermo(text) {
+  const at = text.lastIndexOf("\n Temperature ");
+  if (at < 0) return null;
+  const line = lineAt(text, at + 1);
+  const m = /Temperature\s+(\S+)\s+Kelvin\.\s+Pressure\s+(\S+)\s+Atm\./.exec(line);
+  if (!m) return null;
+  const after = text.slice(at);
+  const value = (label) => {
+    const r = new RegExp(`\\n ${label.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}=\\s*(\\S+)`).exec(
+      after,
+    );
+    return r ? num(r[1]) : null;
+  };
+  const total = /\n\s+E \(Thermal\)[^\n]*\n[^\n]*\n Total\s+(\S+)\s+(\S+)\s+(\S+)/.exec(text);
+  return {
+    temperature: num(m[1]),
+    pressure: num(m[2]),
+    zeroPoint: value("Zero-point correction"),
+    energy: value("Thermal correction to Energy"),
+    enthalpy: value("Thermal correction to Enthalpy"),
+    gibbs: value("Thermal correction to Gibbs Free Energy"),
+    entropy: total ? num(total[3]) : null,
+  };
 }

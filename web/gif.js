@@ -21,7 +21,13 @@ export function encodeGif(frames, width, height, delayMs) {
     }
   const palette = quantize(sample.subarray(0, n), 256);
   const gif = GIFEncoder();
-  frames.forEach((f, i) => gif.writeFrame(applyPalette(f, palette), width, height, { palette: i === 0 ? palette : undefined, delay: delayMs, repeat: 0 }));
+  frames.forEach((f, i) =>
+    gif.writeFrame(applyPalette(f, palette), width, height, {
+      palette: i === 0 ? palette : undefined,
+      delay: delayMs,
+      repeat: 0,
+    }),
+  );
   gif.finish();
   return gif.bytes();
 }

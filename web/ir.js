@@ -48,7 +48,10 @@ export function broaden(peaks, shape, fwhm, xs) {
     if (shape === Shape.gaussian) {
       const a = index(p.x - 6 * fwhm);
       const b = index(p.x + 6 * fwhm);
-      [from, to] = [Math.max(0, Math.floor(Math.min(a, b))), Math.min(n - 1, Math.ceil(Math.max(a, b)))];
+      [from, to] = [
+        Math.max(0, Math.floor(Math.min(a, b))),
+        Math.min(n - 1, Math.ceil(Math.max(a, b))),
+      ];
       const k = area / (sigma * Math.sqrt(2 * Math.PI));
       for (let i = from; i <= to; ++i) {
         const d = (xs[i] - p.x) / sigma;
@@ -93,7 +96,8 @@ export function ticks(lo, hi, count) {
   const step = [1, 2, 2.5, 5, 10].map((k) => k * p).find((s) => s >= raw * 0.999);
   const decimals = Math.max(0, -Math.floor(Math.log10(step) + 1e-9) + (step / p === 2.5 ? 1 : 0));
   const values = [];
-  for (let k = Math.ceil(lo / step - 1e-9); k * step <= hi + step * 1e-9; ++k) values.push(Number((k * step).toFixed(decimals)));
+  for (let k = Math.ceil(lo / step - 1e-9); k * step <= hi + step * 1e-9; ++k)
+    values.push(Number((k * step).toFixed(decimals)));
   return { values, decimals };
 }
 
@@ -105,5 +109,11 @@ export function spectrumData(modes, o) {
   const step = o.step || 1;
   const n = Math.max(2, Math.round((hi - lo) / step) + 1);
   const xs = grid(lo, lo + (n - 1) * step, n);
-  return { peaks: peaks.filter((p) => p.x >= lo && p.x <= hi), xs, ys: broaden(peaks, o.shape, o.fwhm, xs), lo, hi };
+  return {
+    peaks: peaks.filter((p) => p.x >= lo && p.x <= hi),
+    xs,
+    ys: broaden(peaks, o.shape, o.fwhm, xs),
+    lo,
+    hi,
+  };
 }

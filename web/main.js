@@ -4,15 +4,26 @@ import { fileList } from "./files.js";
 import { FileState, Message } from "./messages.js";
 import { moleculeView } from "./molecule.js";
 import { spectrumView } from "./spectrum.js";
+import { defaults, sameOptions } from "./options.js";
+import { optionsForm } from "./optionsform.js";
+import { firstVibration } from "./modes.js";
+import { readExperimental, SpectrumError } from "./experimental.js";
+import { Shape } from "./ir.js";
+import { zipParts } from "./zip.js";
+import { recordWebm, webmType } from "./webm.js";
+import { loopTiming } from "./animation.js";
 
 const $ = (id) => document.getElementById(id);
 const worker = new Worker(
   URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" })),
 );
+const VERSION = document.body.dataset.version || "";
 let selected = null; // the file shown
 let shownMode = -1; // its mode shown, and that mode's displacements
 let shownDisp = null;
 let pendingFlow = null; // {id, t0}: timing of a drop to its first picture
+let features = { intAuto: false, thermo: false }; // what the program has, once loaded
+let nextOptions = defaults(features); // the switches: options of the files dropped next
 
 // The one hook for the tests and the benchmark: window.quorelTiming gains
 // each figure as it is known.
@@ -26,15 +37,20 @@ const list = fileList($("files"), {
     worker.postMessage({ kind: Message.forget, id: f.id });
     list.remove(f);
     if (selected === f) select(list.records().find((g) => g.state === FileState.written) || null);
+    allButton();
   },
   reconvert: (f, opts) => convert(f, opts),
 });
 const molecule = moleculeView($("molecule"));
 const spectrum = spectrumView($("spectrum"), (i) => selectMode(i));
 
-function options() {
-  return { compat: $("compat").checked, kmmol: $("kmmol").checked };
+// The switches at the top: the options of the files dropped next, and
+// "apply to all" for the files already there.
+function switches() {
+  const form = optionsForm(nextOptions, features, (opts) => (nextOptions = opts), true);
+  $("switches").replaceChildren(form.element);
 }
+switches();
 
 function convert(f, opts) {
   list.converting(f, opts);
@@ -43,20 +59,63 @@ function convert(f, opts) {
     id: f.id,
     name: f.name,
     bytes: f.bytes,
-    compat: f.compat,
-    kmmol: f.kmmol,
+    options: opts,
   });
 }
 
-async function addFiles(fileObjects) {
-  const t0 = performance.now();
-  let first = null;
-  for (const file of fileObjects) {
-    const f = list.add(file.name, await file.arrayBuffer(), options());
-    first = first || f;
-    convert(f, {});
+// A file's bytes, read in pieces so that its row shows how far it is.
+async function readBytes(f, file) {
+  const bytes = new Uint8Array(file.size);
+  const reader = file.stream().getReader();
+  let at = 0;
+  let told = -1;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    bytes.set(value, at);
+    at += value.length;
+    const pct = Math.floor((100 * at) / Math.max(1, file.size));
+    if (pct > told) list.progress(f, (told = pct));
   }
-  if (first) pendingFlow = { id: first.id, t0 };
+  return at === bytes.length ? bytes : bytes.slice(0, at);
+}
+
+// A file this large is read in pieces, its row showing how far; smaller
+// ones are read all at once, side by side.
+const READ_IN_PIECES = 16 << 20;
+
+// files: [{file, path}]. Every row appears at once; each file is
+// converted as soon as its bytes are read (the worker takes them in turn).
+async function addFiles(files) {
+  const t0 = performance.now();
+  const rows = files.map(({ file, path }) => [
+    list.add(file.name, path, file.size, { ...nextOptions }),
+    file,
+  ]);
+  if (rows.length) pendingFlow = { id: rows[0][0].id, t0 };
+  allButton();
+  const read = async (f, file) => {
+    try {
+      list.read(
+        f,
+        file.size > READ_IN_PIECES
+          ? await readBytes(f, file)
+          : new Uint8Array(await file.arrayBuffer()),
+      );
+    } catch (err) {
+      list.unreadable(
+        f,
+        `the page could not read the file: ${err && err.message ? err.message : err}`,
+      );
+      return;
+    }
+    if (list.get(f.id)) convert(f, f.options);
+  };
+  // The large files one after another, so that their bytes are not all
+  // in memory twice at once; the others together.
+  const small = rows.filter(([, file]) => file.size <= READ_IN_PIECES);
+  await Promise.all(small.map(([f, file]) => read(f, file)));
+  for (const [f, file] of rows) if (file.size > READ_IN_PIECES) await read(f, file);
 }
 
 worker.onmessage = (e) => {
@@ -64,27 +123,47 @@ worker.onmessage = (e) => {
   if (m.kind === Message.ready) {
     // The program is loaded: how long that took from the page's start.
     tellTiming("readyMs", Math.round(performance.now()));
+    features = m.features;
+    nextOptions = { ...defaults(features), ...pick(nextOptions, features) };
+    switches();
+    list.setFeatures(features);
+    document.body.dataset.features = JSON.stringify(features);
     return;
   }
+  if (m.kind === Message.gif) return gifDone(m);
   const f = list.get(m.id);
   if (!f) return;
   if (m.kind === Message.progress) list.progress(f, m.pct);
   else if (m.kind === Message.done) {
     if (pendingFlow && pendingFlow.id === f.id) pendingFlow.doneAt = performance.now();
     list.done(f, m);
-    // A written file is shown if it is the one shown, if no written file
-    // is, or if it is the first of the files just given.
+    allButton();
+    // A written file is shown if it is the one shown (its mode kept), if
+    // no written file is, or if it is the first of the files just given.
     const shownWritten = selected && selected.state === FileState.written;
     const first = pendingFlow && pendingFlow.id === f.id;
-    if (f.state === FileState.written && (selected === f || !shownWritten || first)) select(f);
+    if (f.state === FileState.written && (selected === f || !shownWritten || first))
+      select(f, selected === f ? shownMode : -1);
     else if (f.state !== FileState.written && selected === f) select(null);
   } else if (m.kind === Message.mode && f === selected && m.mode === shownMode) {
     shownDisp = m.disp;
-    molecule.animate(f.view, shownDisp, Number($("amplitude").value));
+    animate();
   }
 };
 
-function select(f) {
+// The options chosen before the program was loaded, of those it has.
+function pick(opts, f) {
+  const o = { ...opts };
+  if (!f.intAuto && o.intUnit === "auto") o.intUnit = "au";
+  return o;
+}
+
+$("apply-all").addEventListener("click", () => {
+  for (const f of list.records())
+    if (f.bytes && !sameOptions(f.options, nextOptions)) convert(f, { ...nextOptions });
+});
+
+function select(f, keepMode = -1) {
   selected = f;
   shownMode = -1;
   shownDisp = null;
@@ -92,15 +171,21 @@ function select(f) {
   if (!f || f.state !== FileState.written) {
     $("title").textContent = "No file selected";
     $("mode-label").textContent = "";
+    $("modes").querySelector("thead").replaceChildren();
     $("modes").querySelector("tbody").replaceChildren();
+    $("thermo").hidden = true;
     molecule.clear();
     spectrum.clear();
     return;
   }
-  $("title").textContent = f.name;
+  $("title").textContent = f.label || f.name;
   molecule.show(f.view);
-  spectrum.show(f.view.modes, Number($("width").value), -1);
-  modeTable(f);
+  const rigid = new Set(f.view.rigid);
+  const mode =
+    keepMode >= 0 && f.view.modes[keepMode] ? keepMode : firstVibration(f.view.modes, rigid);
+  spectrum.show(f.label || f.name, f.view.modes, rigid, mode);
+  modeTable(f, rigid);
+  thermo(f);
   if (pendingFlow && pendingFlow.id === f.id) {
     // The first picture of the molecule and the spectrum is on the screen
     // after the next frame.
@@ -118,28 +203,83 @@ function select(f) {
       });
     });
   }
-  const first = f.view.modes.findIndex((m) => isFinite(m.freq) && m.freq > 0);
-  selectMode(first >= 0 ? first : 0);
+  if (f.view.modes.length) selectMode(mode);
 }
 
-function modeTable(f) {
+const fixed = (v, d) => (v === null || v === undefined ? "" : isFinite(v) ? v.toFixed(d) : "****");
+
+// The modes: number, frequency, intensity, and reduced mass and force
+// constant where the output has them; imaginary modes and rigid motions
+// marked.
+function modeTable(f, rigid) {
+  const modes = f.view.modes;
+  const more = modes.some((m) => m.rmass !== null && m.rmass !== undefined);
+  const head = ["Mode", "Frequency (cm\u207b\u00b9)", "Intensity (km/mol)"];
+  if (more) head.push("Red. mass (amu)", "Frc const (mDyne/\u00c5)");
+  head.push("");
+  const tr0 = document.createElement("tr");
+  for (const h of head) {
+    const th = document.createElement("th");
+    th.textContent = h;
+    tr0.append(th);
+  }
+  $("modes").querySelector("thead").replaceChildren(tr0);
   const tbody = $("modes").querySelector("tbody");
-  tbody.replaceChildren();
-  f.view.modes.forEach((m, i) => {
+  const rows = modes.map((m, i) => {
     const tr = document.createElement("tr");
     tr.dataset.mode = i;
-    for (const v of [
-      i + 1,
-      isFinite(m.freq) ? m.freq.toFixed(4) : "****",
-      isFinite(m.ir) ? m.ir.toFixed(4) : "****",
-    ]) {
+    const kind = rigid.has(i) ? "rotation or translation" : m.freq < 0 ? "imaginary" : "";
+    if (rigid.has(i)) tr.classList.add("rigid");
+    if (m.freq < 0) tr.classList.add("imaginary");
+    const cells = [i + 1, fixed(m.freq, 4), fixed(m.ir, 4)];
+    if (more) cells.push(fixed(m.rmass, 4), fixed(m.frc, 4));
+    cells.push(kind);
+    for (const v of cells) {
       const td = document.createElement("td");
       td.textContent = v;
       tr.append(td);
     }
-    tr.addEventListener("click", () => selectMode(i));
-    tbody.append(tr);
+    return tr;
   });
+  tbody.replaceChildren(...rows);
+}
+$("modes")
+  .querySelector("tbody")
+  .addEventListener("click", (e) => {
+    const tr = e.target.closest("tr");
+    if (tr) selectMode(Number(tr.dataset.mode));
+  });
+
+// The thermochemistry the output holds, when the file was converted with it.
+function thermo(f) {
+  const t = f.view.thermo;
+  const box = $("thermo");
+  box.hidden = !(f.options.thermo && t);
+  if (box.hidden) return;
+  const rows = [
+    ["Temperature", t.temperature, "K"],
+    ["Pressure", t.pressure, "atm"],
+    ["Zero-point correction", t.zeroPoint, "hartree"],
+    ["Thermal correction to energy", t.energy, "hartree"],
+    ["Thermal correction to enthalpy (H)", t.enthalpy, "hartree"],
+    ["Thermal correction to Gibbs free energy (G)", t.gibbs, "hartree"],
+    ["Entropy (S)", t.entropy, "cal/(mol K)"],
+  ].filter((r) => r[1] !== null);
+  const dl = document.createElement("dl");
+  for (const [k, v, unit] of rows) {
+    const dt = document.createElement("dt");
+    dt.textContent = k;
+    const dd = document.createElement("dd");
+    dd.textContent = `${v} ${unit}`;
+    dl.append(dt, dd);
+  }
+  const note = document.createElement("p");
+  note.textContent = f.stderr ? `The program's notes: ${f.stderr.trim()}` : "";
+  box.replaceChildren(
+    Object.assign(document.createElement("h3"), { textContent: "Thermochemistry" }),
+    dl,
+    note,
+  );
 }
 
 function selectMode(i) {
@@ -155,9 +295,19 @@ function selectMode(i) {
   worker.postMessage({ kind: Message.mode, id: f.id, mode: i });
 }
 
-function download(name, text, type) {
+function animate() {
+  if (selected && shownDisp)
+    molecule.animate(selected.view, shownDisp, {
+      amplitude: Number($("amplitude").value),
+      speed: Number($("speed").value),
+      arrows: $("arrows").checked,
+    });
+}
+for (const id of ["amplitude", "speed", "arrows"]) $(id).addEventListener("change", animate);
+
+function download(name, data, type) {
   const a = document.createElement("a");
-  a.href = URL.createObjectURL(new Blob([text], { type }));
+  a.href = URL.createObjectURL(data instanceof Blob ? data : new Blob([data], { type }));
   a.download = name;
   document.body.append(a);
   a.click();
@@ -165,39 +315,217 @@ function download(name, text, type) {
   setTimeout(() => URL.revokeObjectURL(a.href), 10000);
 }
 
-const stem = () => (selected ? selected.name.replace(/\.[^.]*$/, "") : "spectrum");
+// Downloads made from the selected file are named after its download.
+const stem = () =>
+  selected
+    ? (selected.downloadName || selected.name).replace(/_fake\.out$|\.[^.]*$/, "")
+    : "spectrum";
+const say = (id, text) => ($(id).textContent = text);
+
 $("save-svg").addEventListener("click", () =>
   download(`${stem()}_ir.svg`, spectrum.svgText(), "image/svg+xml"),
 );
+$("save-png").addEventListener("click", async () => {
+  try {
+    download(`${stem()}_ir.png`, await spectrum.pngBlob(), "image/png");
+  } catch (err) {
+    say("spectrum-error", String(err.message || err));
+  }
+});
 $("save-csv").addEventListener("click", () =>
   download(`${stem()}_ir.csv`, spectrum.csvText(), "text/csv"),
 );
-$("width").addEventListener("input", () => {
-  $("width-value").textContent = $("width").value;
-  spectrum.setWidth(Number($("width").value));
-});
-$("amplitude").addEventListener("change", () => {
-  if (selected && shownDisp)
-    molecule.animate(selected.view, shownDisp, Number($("amplitude").value));
-});
-for (const id of ["compat", "kmmol"])
-  $(id).addEventListener("change", () => {
-    for (const f of list.records()) convert(f, options());
-  });
+$("save-jcamp").addEventListener("click", () =>
+  download(
+    `${stem()}_ir.jdx`,
+    spectrum.jcampText(`Quorel ${VERSION}, from ${selected ? selected.downloadName : ""}`),
+    "chemical/x-jcamp-dx",
+  ),
+);
 
-$("choose").addEventListener("change", (e) => {
-  addFiles([...e.target.files]);
+// The spectrum's settings: each field checked, the drawing redrawn.
+function spectrumSettings() {
+  const num = (id) => Number($(id).value.trim());
+  const errors = [];
+  const fwhm = num("fwhm");
+  if (!(fwhm > 0 && fwhm <= 1000))
+    errors.push("the width must be a number above 0 (cm\u207b\u00b9)");
+  const factor = num("factor");
+  if (!(factor > 0 && factor < 10)) errors.push("the scaling factor must be a number above 0");
+  let range = null;
+  if ($("range-lo").value.trim() || $("range-hi").value.trim()) {
+    const [lo, hi] = [num("range-lo"), num("range-hi")];
+    if (!(lo >= 0 && hi > lo))
+      errors.push("the range needs two wavenumbers, the first below the second");
+    else range = { lo, hi };
+  }
+  say("spectrum-error", errors.join("; "));
+  if (errors.length) return;
+  spectrum.set({
+    shape: $("shape").value === "gaussian" ? Shape.gaussian : Shape.lorentzian,
+    fwhm,
+    factor,
+    range,
+    reversed: $("reversed").checked,
+  });
+}
+for (const id of ["shape", "fwhm", "factor", "range-lo", "range-hi", "reversed"])
+  $(id).addEventListener("change", spectrumSettings);
+
+// An experimental spectrum, chosen or dropped on the spectrum.
+async function experimental(file) {
+  try {
+    const e = readExperimental(
+      file.name,
+      new TextDecoder("latin1").decode(await file.arrayBuffer()),
+    );
+    spectrum.setExperimental(e);
+    say("experimental-state", `${e.name}${e.note ? ` (${e.note})` : ""}`);
+    say("spectrum-error", "");
+    $("experimental-remove").hidden = false;
+  } catch (err) {
+    if (!(err instanceof SpectrumError)) throw err;
+    say("spectrum-error", err.message);
+  }
+}
+$("experimental").addEventListener("change", (e) => {
+  if (e.target.files[0]) experimental(e.target.files[0]);
   e.target.value = "";
 });
+$("experimental-remove").addEventListener("click", () => {
+  spectrum.setExperimental(null);
+  say("experimental-state", "");
+  $("experimental-remove").hidden = true;
+});
+$("spectrum").addEventListener("dragover", (e) => e.preventDefault());
+$("spectrum").addEventListener("drop", (e) => {
+  e.preventDefault();
+  e.stopPropagation(); // not a Molden file for the list
+  $("drop").classList.remove("over");
+  if (e.dataTransfer.files[0]) experimental(e.dataTransfer.files[0]);
+});
+
+// "Download all": one zip of every written output, under the downloads' names.
+function allButton() {
+  $("download-all").disabled = !list.records().some((f) => f.state === FileState.written);
+}
+allButton();
+$("download-all").addEventListener("click", async () => {
+  const written = list.records().filter((f) => f.state === FileState.written);
+  const entries = [];
+  for (const f of written)
+    entries.push({ name: f.downloadName, bytes: new Uint8Array(await f.blob.arrayBuffer()) });
+  try {
+    download("quorel-outputs.zip", new Blob(await zipParts(entries), { type: "application/zip" }));
+  } catch (err) {
+    say("all-error", String(err.message || err));
+  }
+});
+
+// The animation as GIF (made in the worker) and as WebM (MediaRecorder):
+// one back-and-forth loop of the mode, drawn frame by frame.
+let gifWaiting = null;
+function gifDone(m) {
+  const w = gifWaiting;
+  gifWaiting = null;
+  if (!w) return;
+  if (m.error) say("export-error", `the GIF could not be made: ${m.error}`);
+  else download(`${w.stem}_mode${w.mode + 1}.gif`, new Blob([m.bytes], { type: "image/gif" }));
+  $("save-gif").disabled = false;
+}
+$("save-gif").addEventListener("click", async () => {
+  if (!selected || !shownDisp || gifWaiting) return;
+  $("save-gif").disabled = true;
+  say("export-error", "");
+  const frames = await molecule.frames(480);
+  gifWaiting = { stem: stem(), mode: shownMode };
+  const delayMs = Math.max(20, Math.round(molecule.interval() / 10) * 10);
+  worker.postMessage(
+    {
+      kind: Message.gif,
+      frames: frames.pixels,
+      width: frames.width,
+      height: frames.height,
+      delayMs,
+    },
+    frames.pixels.map((p) => p.buffer),
+  );
+  animate();
+});
+$("save-webm").hidden = !webmType();
+$("save-webm").addEventListener("click", async () => {
+  if (!selected || !shownDisp) return;
+  $("save-webm").disabled = true;
+  say("export-error", "");
+  try {
+    const frames = await molecule.frames(640);
+    const canvas = document.createElement("canvas");
+    canvas.width = frames.width;
+    canvas.height = frames.height;
+    const g = canvas.getContext("2d");
+    const images = frames.pixels.map(
+      (p) => new ImageData(new Uint8ClampedArray(p.buffer), frames.width, frames.height),
+    );
+    // About three seconds: as many loops as fill them.
+    const { delayMs } = loopTiming(1, 1000 / molecule.interval());
+    const loops = Math.max(1, Math.round(3000 / (images.length * delayMs)));
+    const blob = await recordWebm(
+      canvas,
+      (k) => g.putImageData(images[k], 0, 0),
+      images.length,
+      delayMs,
+      loops,
+    );
+    download(`${stem()}_mode${shownMode + 1}.webm`, blob);
+  } catch (err) {
+    say("export-error", `the video could not be made: ${err.message || err}`);
+  }
+  $("save-webm").disabled = false;
+  animate();
+});
+
+// Files chosen, or dropped (folders too: their files, with their paths).
+$("choose").addEventListener("change", (e) => {
+  addFiles([...e.target.files].map((file) => ({ file, path: file.webkitRelativePath || "" })));
+  e.target.value = "";
+});
+$("choose-folder").addEventListener("change", (e) => {
+  addFiles([...e.target.files].map((file) => ({ file, path: file.webkitRelativePath || "" })));
+  e.target.value = "";
+});
+
+// The files under a dropped folder, each with its path.
+async function entries(entry, out) {
+  if (entry.isFile) {
+    const file = await new Promise((res, rej) => entry.file(res, rej));
+    out.push({ file, path: entry.fullPath });
+  } else if (entry.isDirectory) {
+    const reader = entry.createReader();
+    for (;;) {
+      const batch = await new Promise((res, rej) => reader.readEntries(res, rej));
+      if (!batch.length) break;
+      for (const e of batch) await entries(e, out);
+    }
+  }
+  return out;
+}
+
 const zone = document.body;
 zone.addEventListener("dragover", (e) => {
   e.preventDefault();
   $("drop").classList.add("over");
 });
 zone.addEventListener("dragleave", () => $("drop").classList.remove("over"));
-zone.addEventListener("drop", (e) => {
+zone.addEventListener("drop", async (e) => {
   e.preventDefault();
   $("drop").classList.remove("over");
-  addFiles([...e.dataTransfer.files]);
+  const items = [...(e.dataTransfer.items || [])].map(
+    (i) => i.webkitGetAsEntry && i.webkitGetAsEntry(),
+  );
+  if (items.length && items.every(Boolean) && items.some((i) => i.isDirectory)) {
+    const out = [];
+    for (const entry of items) await entries(entry, out);
+    addFiles(out);
+  } else addFiles([...e.dataTransfer.files].map((file) => ({ file, path: "" })));
 });
 window.addEventListener("resize", () => molecule.resize());

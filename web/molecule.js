@@ -1,14 +1,18 @@
 // The molecule view (3Dmol.js): the atoms of the program's output, the
-// cell's edges when there is one, and one mode moving. The model is built
-// once per mode and amplitude; 3Dmol then only steps through its frames.
-// Large molecules are drawn as small spheres and lines, with fewer frames,
-// so that each frame stays cheap.
+// cell's edges when there is one, and one mode moving, with its
+// displacement arrows on the atoms on request. The model is built once
+// per mode, amplitude and arrows; 3Dmol then only steps through its
+// frames, at the chosen speed. Large molecules are drawn as small spheres
+// and lines, with fewer frames, so that each frame stays cheap. The
+// frames of one loop can be taken as pictures, for the exported
+// animations.
 
 const LARGE = 300; // atoms
 
 export function moleculeView(el) {
   const viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: true });
-  let shown = null; // {view, disp, amplitude}
+  let shown = null; // {view, disp, look: {amplitude, speed, arrows}}
+  let interval = 60; // ms from one frame to the next
 
   // The axes turned (a cyclic exchange, so a rotation) to put the one in
   // which the atoms spread least towards the viewer: a planar or linear
@@ -63,8 +67,9 @@ export function moleculeView(el) {
     viewer.addModel(`8\n\n${rows}\n`, "xyz").setStyle({}, {});
   }
 
-  function show(view, disp, amplitude, keepCamera) {
-    shown = { view, disp, amplitude };
+  function show(view, disp, look, keepCamera) {
+    shown = { view, disp, look };
+    const { amplitude, speed, arrows } = look;
     const camera = keepCamera ? viewer.getView() : null;
     viewer.stopAnimate();
     viewer.clear();
@@ -85,8 +90,14 @@ export function moleculeView(el) {
         : { stick: { radius: 0.12 }, sphere: { scale: 0.25 } },
     );
     if (disp) {
-      m.vibrate(large ? 6 : 12, amplitude, true);
-      viewer.animate({ loop: "backAndForth", interval: large ? 120 : 60 });
+      // Arrows from each atom along its displacement (3Dmol draws them in
+      // every frame).
+      const arrowSpec = arrows
+        ? { radius: large ? 0.03 : 0.06, mid: 0.75, color: "#1f5fbf" }
+        : undefined;
+      m.vibrate(large ? 6 : 12, amplitude, true, arrows ? viewer : undefined, arrowSpec);
+      interval = Math.round((large ? 120 : 60) / (speed || 1));
+      viewer.animate({ loop: "backAndForth", interval });
     }
     if (camera) viewer.setView(camera);
     else {
@@ -96,9 +107,39 @@ export function moleculeView(el) {
     viewer.render();
   }
 
+  // The pictures of one loop of the animation (forth and back, without
+  // repeating its ends), at most `width` pixels wide: RGBA bytes each.
+  async function frames(width) {
+    viewer.stopAnimate();
+    const n = viewer.getNumFrames();
+    const order = [
+      ...Array(n).keys(),
+      ...[...Array(Math.max(0, n - 2)).keys()].map((k) => n - 2 - k),
+    ];
+    const gl = viewer.getCanvas();
+    const scale = Math.min(1, width / gl.width);
+    const [w, h] = [Math.round(gl.width * scale), Math.round(gl.height * scale)];
+    const canvas = document.createElement("canvas");
+    [canvas.width, canvas.height] = [w, h];
+    const g = canvas.getContext("2d", { willReadFrequently: true });
+    const pixels = [];
+    for (const k of order) {
+      await viewer.setFrame(k);
+      viewer.render();
+      g.fillStyle = "white";
+      g.fillRect(0, 0, w, h);
+      g.drawImage(gl, 0, 0, w, h); // read at once, before the canvas is cleared
+      pixels.push(new Uint8Array(g.getImageData(0, 0, w, h).data.buffer));
+    }
+    return { pixels, width: w, height: h };
+  }
+
+  const still = { amplitude: 1, speed: 1, arrows: false };
   return {
-    show: (view) => show(view, null, 1, false),
-    animate: (view, disp, amplitude) => show(view, disp, amplitude, shown && shown.view === view),
+    show: (view) => show(view, null, still, false),
+    animate: (view, disp, look) => show(view, disp, look, shown && shown.view === view),
+    frames,
+    interval: () => interval,
     clear() {
       shown = null;
       viewer.stopAnimate();

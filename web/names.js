@@ -13,7 +13,7 @@
 export function distinguish(items) {
   const out = items.map(() => ({}));
   const groups = new Map();
-  items.forEach((it, i) => groups.set(it.key, [...(groups.get(it.key) || []), i]));
+  items.forEach((it, i) => (groups.get(it.key) || groups.set(it.key, []).get(it.key)).push(i));
   for (const members of groups.values()) {
     if (members.length < 2) continue;
     const suffix = (i, k) => items[i].folders.slice(-k).join("/");
@@ -43,7 +43,11 @@ export const foldersOf = (path) => (path || "").split("/").filter(Boolean).slice
 // The name shown on each file's row: [{name, path}] -> [label].
 export function rowLabels(files) {
   return distinguish(files.map((f) => ({ key: f.name, folders: foldersOf(f.path) }))).map((d, i) =>
-    d.part ? `${d.part}/${files[i].name}` : d.number ? `${files[i].name} (${d.number})` : files[i].name,
+    d.part
+      ? `${d.part}/${files[i].name}`
+      : d.number
+        ? `${files[i].name} (${d.number})`
+        : files[i].name,
   );
 }
 
@@ -58,7 +62,13 @@ function numbered(name, n) {
 // distinct. A folder part goes in front: "run1_x_fake.out".
 export function downloadNames(files) {
   const d = distinguish(files.map((f) => ({ key: f.outName, folders: foldersOf(f.path) })));
-  const names = d.map((x, i) => (x.part ? `${x.part.replace(/\//g, "_")}_${files[i].outName}` : x.number ? numbered(files[i].outName, x.number) : files[i].outName));
+  const names = d.map((x, i) =>
+    x.part
+      ? `${x.part.replace(/\//g, "_")}_${files[i].outName}`
+      : x.number
+        ? numbered(files[i].outName, x.number)
+        : files[i].outName,
+  );
   // A name made here may be another file's own: the later one moves on.
   const taken = new Set();
   return names.map((n, i) => {

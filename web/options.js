@@ -9,13 +9,53 @@
 
 export const OPTIONS = [
   { key: "compat", kind: "flag", label: "Layout for common readers", flag: "--compat" },
-  { key: "intUnit", kind: "choice", label: "[INT] unit", values: ["auto", "au", "km/mol"], flag: "--int-unit" },
+  {
+    key: "intUnit",
+    kind: "choice",
+    label: "[INT] unit",
+    values: ["auto", "au", "km/mol"],
+    flag: "--int-unit",
+  },
   { key: "hpmodes", kind: "flag", label: "Five-mode blocks (freq=hpmodes)", flag: "--hpmodes" },
-  { key: "charge", kind: "integer", label: "Charge", flag: "--charge", min: -999, max: 999, needs: "compat" },
-  { key: "multiplicity", kind: "integer", label: "Multiplicity", flag: "--multiplicity", min: 1, max: 999, needs: "compat" },
+  {
+    key: "charge",
+    kind: "integer",
+    label: "Charge",
+    flag: "--charge",
+    min: -999,
+    max: 999,
+    needs: "compat",
+  },
+  {
+    key: "multiplicity",
+    kind: "integer",
+    label: "Multiplicity",
+    flag: "--multiplicity",
+    min: 1,
+    max: 999,
+    needs: "compat",
+  },
   { key: "thermo", kind: "flag", label: "Thermochemistry", flag: "--thermo", feature: "thermo" },
-  { key: "temperature", kind: "number", label: "Temperature (K)", flag: "--temperature", min: 0, exclusive: true, needs: "thermo", feature: "thermo" },
-  { key: "pressure", kind: "number", label: "Pressure (atm)", flag: "--pressure", min: 0, exclusive: true, needs: "thermo", feature: "thermo" },
+  {
+    key: "temperature",
+    kind: "number",
+    label: "Temperature (K)",
+    flag: "--temperature",
+    min: 0,
+    exclusive: true,
+    needs: "thermo",
+    feature: "thermo",
+  },
+  {
+    key: "pressure",
+    kind: "number",
+    label: "Pressure (atm)",
+    flag: "--pressure",
+    min: 0,
+    exclusive: true,
+    needs: "thermo",
+    feature: "thermo",
+  },
 ];
 
 // What the program in this page has, from its --help text.
@@ -54,16 +94,22 @@ export function checkValue(key, text) {
   if (o.kind === "integer") {
     if (!/^[+-]?\d+$/.test(t)) return { error: `${o.label}: "${t}" is not a whole number` };
     const v = Number(t);
-    if (v < o.min || v > o.max) return { error: `${o.label}: ${v} is not from ${o.min} to ${o.max}` };
+    if (v < o.min || v > o.max)
+      return { error: `${o.label}: ${v} is not from ${o.min} to ${o.max}` };
     return { value: v };
   }
   if (o.kind === "number") {
-    if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t)) return { error: `${o.label}: "${t}" is not a number` };
+    if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t))
+      return { error: `${o.label}: "${t}" is not a number` };
     const v = Number(t);
-    if (!Number.isFinite(v) || (o.exclusive ? v <= o.min : v < o.min)) return { error: `${o.label}: ${t} must be above ${o.min}` };
+    if (!Number.isFinite(v) || (o.exclusive ? v <= o.min : v < o.min))
+      return { error: `${o.label}: ${t} must be above ${o.min}` };
     return { value: v };
   }
-  if (o.kind === "choice") return o.values.includes(t) ? { value: t } : { error: `${o.label}: "${t}" is not one of ${o.values.join(", ")}` };
+  if (o.kind === "choice")
+    return o.values.includes(t)
+      ? { value: t }
+      : { error: `${o.label}: "${t}" is not one of ${o.values.join(", ")}` };
   return { value: t === "true" };
 }
 
@@ -80,7 +126,8 @@ export function argsFor(opts, features) {
     const v = opts[o.key];
     if (o.kind === "flag") {
       if (v) args.push(o.flag);
-    } else if (o.key === "intUnit" ? v !== (features.intAuto ? "auto" : "au") : v !== d[o.key]) args.push(`${o.flag}=${v}`);
+    } else if (o.key === "intUnit" ? v !== (features.intAuto ? "auto" : "au") : v !== d[o.key])
+      args.push(`${o.flag}=${v}`);
   }
   return args;
 }
@@ -90,8 +137,10 @@ export function argsFor(opts, features) {
 export function summary(opts, features) {
   const parts = [opts.compat ? "compat layout" : "plain layout", `[INT] ${opts.intUnit}`];
   if (opts.hpmodes) parts.push("hpmodes");
-  if (opts.compat && (opts.charge !== 0 || opts.multiplicity !== 1)) parts.push(`charge ${opts.charge}, multiplicity ${opts.multiplicity}`);
-  if (features.thermo && opts.thermo) parts.push(`thermochemistry at ${opts.temperature} K, ${opts.pressure} atm`);
+  if (opts.compat && (opts.charge !== 0 || opts.multiplicity !== 1))
+    parts.push(`charge ${opts.charge}, multiplicity ${opts.multiplicity}`);
+  if (features.thermo && opts.thermo)
+    parts.push(`thermochemistry at ${opts.temperature} K, ${opts.pressure} atm`);
   return parts.join(", ");
 }
 

@@ -13,7 +13,10 @@ export function pngBlob(svg, width, height, scale = 2) {
       g.fillStyle = "white";
       g.fillRect(0, 0, canvas.width, canvas.height);
       g.drawImage(img, 0, 0, canvas.width, canvas.height);
-      canvas.toBlob((b) => (b ? resolve(b) : reject(new Error("the browser made no PNG"))), "image/png");
+      canvas.toBlob(
+        (b) => (b ? resolve(b) : reject(new Error("the browser made no PNG"))),
+        "image/png",
+      );
     };
     img.onerror = () => reject(new Error("the browser could not draw the SVG"));
     img.src = "data:image/svg+xml;charset=utf-8," + encodeURIComponent(svg);

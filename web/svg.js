@@ -38,7 +38,8 @@ export function svgText(tree) {
       out.push(`${pad}<${t.name}${ns}${a}>${escapeText(t.children.join(""))}</${t.name}>\n`);
     } else {
       out.push(`${pad}<${t.name}${ns}${a}>\n`);
-      for (const c of t.children) typeof c === "string" ? out.push(pad + "  " + escapeText(c) + "\n") : write(c, depth + 1);
+      for (const c of t.children)
+        typeof c === "string" ? out.push(pad + "  " + escapeText(c) + "\n") : write(c, depth + 1);
       out.push(`${pad}</${t.name}>\n`);
     }
   })(tree, 0);

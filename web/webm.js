@@ -6,13 +6,18 @@
 
 export function webmType() {
   if (typeof MediaRecorder !== "function") return null;
-  return ["video/webm;codecs=vp9", "video/webm;codecs=vp8", "video/webm"].find((t) => MediaRecorder.isTypeSupported(t)) || null;
+  return (
+    ["video/webm;codecs=vp9", "video/webm;codecs=vp8", "video/webm"].find((t) =>
+      MediaRecorder.isTypeSupported(t),
+    ) || null
+  );
 }
 
 // draw(k) paints frame k on the canvas. Resolves to the video's Blob.
 export async function recordWebm(canvas, draw, frames, delayMs, loops = 1) {
   const type = webmType();
-  if (!type) throw new Error("this browser cannot record WebM video (no MediaRecorder for video/webm)");
+  if (!type)
+    throw new Error("this browser cannot record WebM video (no MediaRecorder for video/webm)");
   const stream = canvas.captureStream(0);
   const track = stream.getVideoTracks()[0];
   const recorder = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 4e6 });

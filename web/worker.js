@@ -4,8 +4,11 @@
 // (gaussian.js), and on request one mode's displacements. While a file is
 // read, the progress goes back to the page.
 import { quorelRunner } from "./convert.js";
-import { readOutput, displacements } from "./gaussian.js";
+import { readOutput, displacements, readThermo } from "./gaussian.js";
 import { Message } from "./messages.js";
+import { argsFor, featuresFromHelp } from "./options.js";
+import { rigidModes } from "./modes.js";
+import { encodeGif } from "./gif.js";
 
 let current = null; // the id of the file being converted
 let lastTold = -1;
@@ -22,7 +25,12 @@ const ready = quorelModule({
   },
 }).then((M) => ((wasm = M), quorelRunner(M)));
 let wasm = null;
-ready.then(() => postMessage({ kind: Message.ready }));
+// What this build of the program has, from its own --help.
+let features = null;
+ready.then((q) => {
+  features = featuresFromHelp(latin1.decode(q.run(["--help"], {}).stdout));
+  postMessage({ kind: Message.ready, features });
+});
 
 const outputs = new Map(); // id -> {text, view}
 const latin1 = new TextDecoder("latin1");
@@ -31,10 +39,7 @@ async function convert(m) {
   const q = await ready;
   current = m.id;
   lastTold = -1;
-  const args = [];
-  if (m.compat) args.push("--compat");
-  if (m.kmmol) args.push("--int-unit=km/mol");
-  args.push("--", m.name);
+  const args = [...argsFor(m.options, features), "--", m.name];
   const t0 = performance.now();
   const res = q.run(args, { [m.name]: new Uint8Array(m.bytes) });
   const convertMs = performance.now() - t0;
@@ -56,16 +61,39 @@ async function convert(m) {
     stderr: new TextDecoder().decode(res.stderr),
     outName,
     outBytes,
+    args,
     view: view && {
       atoms: view.atoms,
       cell: view.cell,
       symbols: view.symbols,
-      modes: view.modes.map(({ freq, ir }) => ({ freq, ir })),
+      modes: view.modes.map(({ freq, ir, rmass, frc }) => ({ freq, ir, rmass, frc })),
+      rigid: [
+        ...rigidModes(
+          view.modes,
+          view.atoms.map((a) => a.xyz),
+          view.cell.length === 3,
+        ),
+      ],
+      thermo: readThermo(outputs.get(m.id).text),
     },
     convertMs,
     memoryBytes: wasm.HEAPU8.length, // the module's memory, which only grows
   };
   postMessage(reply, outBytes ? [outBytes.buffer] : []);
+}
+
+// The animation's frames (RGBA) as a GIF.
+function gif(m) {
+  try {
+    const bytes = encodeGif(m.frames, m.width, m.height, m.delayMs);
+    postMessage({ kind: Message.gif, token: m.token, bytes }, [bytes.buffer]);
+  } catch (err) {
+    postMessage({
+      kind: Message.gif,
+      token: m.token,
+      error: String(err && err.message ? err.message : err),
+    });
+  }
 }
 
 function mode(m) {
@@ -98,4 +126,5 @@ onmessage = (e) => {
   if (m.kind === Message.convert) convertOrSay(m);
   else if (m.kind === Message.mode) mode(m);
   else if (m.kind === Message.forget) outputs.delete(m.id);
+  else if (m.kind === Message.gif) gif(m);
 };

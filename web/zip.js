@@ -28,14 +28,21 @@ async function deflateRaw(bytes) {
 // The date and time of MS-DOS that zip keeps, in local time.
 function dosTime(date) {
   const time = (date.getHours() << 11) | (date.getMinutes() << 5) | (date.getSeconds() >> 1);
-  const day = ((Math.max(1980, date.getFullYear()) - 1980) << 9) | ((date.getMonth() + 1) << 5) | date.getDate();
+  const day =
+    ((Math.max(1980, date.getFullYear()) - 1980) << 9) |
+    ((date.getMonth() + 1) << 5) |
+    date.getDate();
   return { time, day };
 }
 
 // entries: [{name, bytes}]; returns the archive as a list of byte arrays
 // (for a Blob, without joining them into one more copy).
-export async function zipParts(entries, { date = new Date(), compress = typeof CompressionStream === "function" } = {}) {
-  if (entries.length > 0xffff) throw new Error(`${entries.length} files: a zip archive holds at most 65535`);
+export async function zipParts(
+  entries,
+  { date = new Date(), compress = typeof CompressionStream === "function" } = {},
+) {
+  if (entries.length > 0xffff)
+    throw new Error(`${entries.length} files: a zip archive holds at most 65535`);
   const utf8 = new TextEncoder();
   const { time, day } = dosTime(date);
   const parts = [];
@@ -48,9 +55,10 @@ export async function zipParts(entries, { date = new Date(), compress = typeof C
     let method = 0;
     if (compress && e.bytes.length > 0) {
       const packed = await deflateRaw(e.bytes);
-      if (packed.length < e.bytes.length) (data = packed), (method = 8);
+      if (packed.length < e.bytes.length) ((data = packed), (method = 8));
     }
-    if (offset + data.length + 30 + name.length > 0xffffffff) throw new Error("the archive would exceed 4 GiB");
+    if (offset + data.length + 30 + name.length > 0xffffffff)
+      throw new Error("the archive would exceed 4 GiB");
     const head = (sig, size) => {
       const b = new Uint8Array(size);
       const v = new DataView(b.buffer);

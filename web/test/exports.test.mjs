@@ -13,34 +13,107 @@ import { distinguish, rowLabels, downloadNames, foldersOf } from "../names.js";
 import { crc32, zipParts } from "../zip.js";
 import { encodeGif } from "../gif.js";
 import { loopPhases, loopTiming } from "../animation.js";
+import { unzip, walkGif, lzwDecode } from "./readers.mjs";
 
 test("files of one name are told apart by the shortest end of their folders, else by number", () => {
   const rows = [
     // [name, path] of each file, then the labels expected.
     [[["a.mol", ""]], ["a.mol"]],
-    [[["w-VIBRATIONS-1.mol", "run1/w-VIBRATIONS-1.mol"], ["w-VIBRATIONS-1.mol", "run2/w-VIBRATIONS-1.mol"], ["b.mol", "run1/b.mol"]],
-      ["run1/w-VIBRATIONS-1.mol", "run2/w-VIBRATIONS-1.mol", "b.mol"]],
-    [[["x.mol", "/a/calc/x.mol"], ["x.mol", "/b/calc/x.mol"], ["x.mol", "/b/other/x.mol"]], ["a/calc/x.mol", "b/calc/x.mol", "other/x.mol"]],
-    [[["x.mol", ""], ["x.mol", ""], ["y.mol", ""], ["x.mol", ""]], ["x.mol (1)", "x.mol (2)", "y.mol", "x.mol (3)"]],
+    [
+      [
+        ["w-VIBRATIONS-1.mol", "run1/w-VIBRATIONS-1.mol"],
+        ["w-VIBRATIONS-1.mol", "run2/w-VIBRATIONS-1.mol"],
+        ["b.mol", "run1/b.mol"],
+      ],
+      ["run1/w-VIBRATIONS-1.mol", "run2/w-VIBRATIONS-1.mol", "b.mol"],
+    ],
+    [
+      [
+        ["x.mol", "/a/calc/x.mol"],
+        ["x.mol", "/b/calc/x.mol"],
+        ["x.mol", "/b/other/x.mol"],
+      ],
+      ["a/calc/x.mol", "b/calc/x.mol", "other/x.mol"],
+    ],
+    [
+      [
+        ["x.mol", ""],
+        ["x.mol", ""],
+        ["y.mol", ""],
+        ["x.mol", ""],
+      ],
+      ["x.mol (1)", "x.mol (2)", "y.mol", "x.mol (3)"],
+    ],
     // The same folder twice (the same file dropped again), and one with none.
-    [[["x.mol", "d/x.mol"], ["x.mol", "d/x.mol"], ["x.mol", "e/x.mol"], ["x.mol", ""]], ["x.mol (1)", "x.mol (2)", "e/x.mol", "x.mol (3)"]],
+    [
+      [
+        ["x.mol", "d/x.mol"],
+        ["x.mol", "d/x.mol"],
+        ["x.mol", "e/x.mol"],
+        ["x.mol", ""],
+      ],
+      ["x.mol (1)", "x.mol (2)", "e/x.mol", "x.mol (3)"],
+    ],
     // A folder that is the end of another's path does not tell them apart.
-    [[["x.mol", "calc/x.mol"], ["x.mol", "a/calc/x.mol"]], ["x.mol (1)", "a/calc/x.mol"]],
+    [
+      [
+        ["x.mol", "calc/x.mol"],
+        ["x.mol", "a/calc/x.mol"],
+      ],
+      ["x.mol (1)", "a/calc/x.mol"],
+    ],
   ];
-  for (const [files, labels] of rows) assert.deepEqual(rowLabels(files.map(([name, p]) => ({ name, path: p }))), labels, JSON.stringify(files));
+  for (const [files, labels] of rows)
+    assert.deepEqual(
+      rowLabels(files.map(([name, p]) => ({ name, path: p }))),
+      labels,
+      JSON.stringify(files),
+    );
   assert.deepEqual(foldersOf("/a/b/c.mol"), ["a", "b"]);
   assert.deepEqual(distinguish([{ key: "k", folders: [] }]), [{}]);
 });
 
 test("downloads get distinct names, also when different inputs give one output name", () => {
   const rows = [
-    [[["x_fake.out", "r1/x.mol"], ["x_fake.out", "r2/x.mol"]], ["r1_x_fake.out", "r2_x_fake.out"]],
-    [[["x_fake.out", "/a/b/x.mol"], ["x_fake.out", "/c/b/x.mol"]], ["a_b_x_fake.out", "c_b_x_fake.out"]],
+    [
+      [
+        ["x_fake.out", "r1/x.mol"],
+        ["x_fake.out", "r2/x.mol"],
+      ],
+      ["r1_x_fake.out", "r2_x_fake.out"],
+    ],
+    [
+      [
+        ["x_fake.out", "/a/b/x.mol"],
+        ["x_fake.out", "/c/b/x.mol"],
+      ],
+      ["a_b_x_fake.out", "c_b_x_fake.out"],
+    ],
     // x.mol and x.molden both give x_fake.out.
-    [[["x_fake.out", ""], ["x_fake.out", ""], ["y_fake.out", ""]], ["x (1)_fake.out", "x (2)_fake.out", "y_fake.out"]],
+    [
+      [
+        ["x_fake.out", ""],
+        ["x_fake.out", ""],
+        ["y_fake.out", ""],
+      ],
+      ["x (1)_fake.out", "x (2)_fake.out", "y_fake.out"],
+    ],
     // A made name that is already another file's own moves on.
-    [[["x (1)_fake.out", ""], ["x_fake.out", ""], ["x_fake.out", ""]], ["x (1)_fake.out", "x (2)_fake.out", "x (3)_fake.out"]],
-    [[["out", ""], ["out", ""]], ["out (1)", "out (2)"]],
+    [
+      [
+        ["x (1)_fake.out", ""],
+        ["x_fake.out", ""],
+        ["x_fake.out", ""],
+      ],
+      ["x (1)_fake.out", "x (2)_fake.out", "x (3)_fake.out"],
+    ],
+    [
+      [
+        ["out", ""],
+        ["out", ""],
+      ],
+      ["out (1)", "out (2)"],
+    ],
   ];
   for (const [files, names] of rows) {
     const got = downloadNames(files.map(([outName, p]) => ({ outName, path: p })));
@@ -48,35 +121,6 @@ test("downloads get distinct names, also when different inputs give one output n
     assert.equal(new Set(got).size, got.length);
   }
 });
-
-// A zip reader: the end record, the central directory, each local
-// header, the data inflated by zlib and checked with zlib's CRC-32.
-function unzip(buf) {
-  const v = new DataView(buf.buffer, buf.byteOffset, buf.byteLength);
-  const end = buf.length - 22;
-  assert.equal(v.getUint32(end, true), 0x06054b50, "end of central directory");
-  const count = v.getUint16(end + 10, true);
-  let at = v.getUint32(end + 16, true);
-  assert.equal(at + v.getUint32(end + 12, true), end, "the central directory ends at the end record");
-  const out = [];
-  for (let i = 0; i < count; ++i) {
-    assert.equal(v.getUint32(at, true), 0x02014b50);
-    const [flags, method, crc, csize, usize, nlen, elen, clen, local] = [v.getUint16(at + 8, true), v.getUint16(at + 10, true), v.getUint32(at + 16, true), v.getUint32(at + 20, true), v.getUint32(at + 24, true), v.getUint16(at + 28, true), v.getUint16(at + 30, true), v.getUint16(at + 32, true), v.getUint32(at + 42, true)];
-    const name = Buffer.from(buf.subarray(at + 46, at + 46 + nlen)).toString("utf8");
-    at += 46 + nlen + elen + clen;
-    assert.equal(v.getUint32(local, true), 0x04034b50);
-    assert.equal(v.getUint16(local + 8, true), method);
-    assert.equal(v.getUint32(local + 14, true), crc);
-    assert.equal(Buffer.from(buf.subarray(local + 30, local + 30 + v.getUint16(local + 26, true))).toString("utf8"), name);
-    const start = local + 30 + v.getUint16(local + 26, true) + v.getUint16(local + 28, true);
-    const raw = buf.subarray(start, start + csize);
-    const data = method === 8 ? zlib.inflateRawSync(raw) : method === 0 ? Buffer.from(raw) : assert.fail(`method ${method}`);
-    assert.equal(data.length, usize);
-    assert.equal(zlib.crc32(data), crc, `${name}: CRC`);
-    out.push({ name, flags, method, data, time: v.getUint16(local + 10, true), day: v.getUint16(local + 12, true) });
-  }
-  return out;
-}
 
 test("CRC-32 of the check string and of random bytes, as zlib computes it", () => {
   assert.equal(crc32(new TextEncoder().encode("123456789")), 0xcbf43926);
@@ -96,10 +140,23 @@ test("the archive of every output: names, bytes, dates, stored or deflated", asy
   for (const compress of [false, true]) {
     const buf = Buffer.concat(await zipParts(entries, { date, compress }));
     const got = unzip(buf);
-    assert.deepEqual(got.map((e) => e.name), entries.map((e) => e.name));
+    assert.deepEqual(
+      got.map((e) => e.name),
+      entries.map((e) => e.name),
+    );
     got.forEach((e, i) => assert.ok(e.data.equals(Buffer.from(entries[i].bytes)), e.name));
-    assert.deepEqual(got.map((e) => e.method), compress ? [8, 0, 0] : [0, 0, 0]);
-    assert.ok(got.every((e) => e.flags === 0x0800 && e.time === ((22 << 11) | (15 << 5) | 15) && e.day === (((2026 - 1980) << 9) | (12 << 5) | 21)));
+    assert.deepEqual(
+      got.map((e) => e.method),
+      compress ? [8, 0, 0] : [0, 0, 0],
+    );
+    assert.ok(
+      got.every(
+        (e) =>
+          e.flags === 0x0800 &&
+          e.time === ((22 << 11) | (15 << 5) | 15) &&
+          e.day === (((2026 - 1980) << 9) | (12 << 5) | 21),
+      ),
+    );
     if (compress) assert.ok(buf.length < text.length / 10);
     // Info-ZIP's unzip agrees, where there is one.
     if (fs.existsSync("/usr/bin/unzip")) {
@@ -110,86 +167,11 @@ test("the archive of every output: names, bytes, dates, stored or deflated", asy
       fs.rmSync(path.dirname(f), { recursive: true });
     }
   }
-  await assert.rejects(zipParts(Array(65536).fill({ name: "x", bytes: new Uint8Array(0) })), /at most 65535/);
+  await assert.rejects(
+    zipParts(Array(65536).fill({ name: "x", bytes: new Uint8Array(0) })),
+    /at most 65535/,
+  );
 });
-
-// The GIF's blocks, walked: header, screen, colour table, then
-// extensions and images up to the trailer. Returns the frames with their
-// delay and the loop count.
-function walkGif(b) {
-  assert.equal(Buffer.from(b.subarray(0, 6)).toString("latin1"), "GIF89a");
-  const u16 = (i) => b[i] | (b[i + 1] << 8);
-  const g = { width: u16(6), height: u16(8), frames: [], loop: null };
-  let at = 13;
-  const gct = b[10] & 0x80 ? 3 * (2 << (b[10] & 7)) : 0;
-  g.palette = b.subarray(at, at + gct);
-  at += gct;
-  const subBlocks = () => {
-    const parts = [];
-    while (b[at] !== 0) (parts.push(b.subarray(at + 1, at + 1 + b[at])), (at += 1 + b[at]));
-    at += 1;
-    return Buffer.concat(parts);
-  };
-  let delay = null;
-  for (;;) {
-    const kind = b[at++];
-    if (kind === 0x3b) break;
-    if (kind === 0x21) {
-      const label = b[at++];
-      const data = subBlocks();
-      if (label === 0xf9) delay = (data[1] | (data[2] << 8)) * 10;
-      if (label === 0xff && data.subarray(0, 11).toString("latin1") === "NETSCAPE2.0") g.loop = data[12] | (data[13] << 8);
-    } else if (kind === 0x2c) {
-      const [x, y, w, hh, flags] = [u16(at), u16(at + 2), u16(at + 4), u16(at + 6), b[at + 8]];
-      at += 9;
-      if (flags & 0x80) at += 3 * (2 << (flags & 7));
-      const minCode = b[at++];
-      g.frames.push({ x, y, w, h: hh, delay, minCode, lzw: subBlocks() });
-    } else assert.fail(`unknown block 0x${kind.toString(16)} at ${at - 1}`);
-  }
-  assert.equal(at, b.length, "nothing after the trailer");
-  return g;
-}
-
-// GIF's LZW: variable-width codes, least significant bit first.
-function lzwDecode(data, minCode, count) {
-  const clear = 1 << minCode;
-  let size = minCode + 1;
-  let dict = [];
-  const reset = () => {
-    dict = Array.from({ length: clear + 2 }, (_, i) => [i]);
-    size = minCode + 1;
-  };
-  reset();
-  const out = [];
-  let prev = null;
-  let bits = 0;
-  let acc = 0;
-  for (let i = 0; i < data.length && out.length < count; ++i) {
-    acc |= data[i] << bits;
-    bits += 8;
-    while (bits >= size) {
-      const code = acc & ((1 << size) - 1);
-      acc >>>= size;
-      bits -= size;
-      if (code === clear) {
-        reset();
-        prev = null;
-        continue;
-      }
-      if (code === clear + 1) return out;
-      let entry;
-      if (code < dict.length) entry = dict[code];
-      else if (code === dict.length && prev) entry = [...prev, prev[0]];
-      else assert.fail(`bad LZW code ${code}`);
-      out.push(...entry);
-      if (prev && dict.length < 4096) dict.push([...prev, entry[0]]);
-      if (dict.length === 1 << size && size < 12) ++size;
-      prev = entry;
-    }
-  }
-  return out;
-}
 
 test("the animated GIF: every frame, its delay, a loop for ever, the first frame's pixels", () => {
   const [w, hh] = [40, 30];
@@ -200,7 +182,8 @@ test("the animated GIF: every frame, its delay, a loop for ever, the first frame
     // White, with a red square that moves with the phase.
     const f = new Uint8ClampedArray(w * hh * 4).fill(255);
     const x0 = Math.round(15 + 10 * p);
-    for (let y = 10; y < 20; ++y) for (let x = x0; x < x0 + 8; ++x) f.set([220, 30, 40, 255], 4 * (y * w + x));
+    for (let y = 10; y < 20; ++y)
+      for (let x = x0; x < x0 + 8; ++x) f.set([220, 30, 40, 255], 4 * (y * w + x));
     return f;
   });
   const g = walkGif(encodeGif(frames, w, hh, delayMs));

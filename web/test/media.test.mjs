@@ -10,15 +10,24 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import { ebml } from "./readers.mjs";
 
 // Chromium as page.test.mjs starts it (importing that file would run its tests).
-const chromiumArgs = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--enable-unsafe-swiftshader"];
+const chromiumArgs = [
+  "--headless",
+  "--disable-gpu",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--enable-unsafe-swiftshader",
+];
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // A module of the page without imports, as a script that sets window[name].
 const asScript = (file, names) =>
-  fs.readFileSync(path.join(here, "..", file), "utf8").replace(/^export /gm, "") + names.map((n) => `\nwindow.${n} = ${n};`).join("");
+  fs.readFileSync(path.join(here, "..", file), "utf8").replace(/^export /gm, "") +
+  names.map((n) => `\nwindow.${n} = ${n};`).join("");
 
 let ctx, page, profile;
 const attempted = [];
@@ -48,45 +57,6 @@ after(async () => {
   await ctx?.close();
   fs.rmSync(profile, { recursive: true, force: true });
 });
-
-// EBML: each element an ID (its length marked by the first byte's
-// leading zeros, the marker kept) and a size (the same, the marker
-// dropped; all ones: unknown, which MediaRecorder writes for its
-// segment and clusters).
-function ebml(buf) {
-  const vint = (at, keepMarker) => {
-    const first = buf[at];
-    let len = 1;
-    while (len <= 8 && !(first & (0x80 >> (len - 1)))) ++len;
-    assert.ok(len <= 8, `bad EBML number at ${at}`);
-    let v = keepMarker ? first : first & (0xff >> len);
-    let ones = v === 0xff >> len;
-    for (let i = 1; i < len; ++i) (v = v * 256 + buf[at + i]), (ones = ones && buf[at + i] === 0xff);
-    return { v, len, unknown: !keepMarker && ones };
-  };
-  const masters = new Set([0x1a45dfa3, 0x18538067, 0x1654ae6b, 0xae, 0x1f43b675, 0xa0, 0xe0]);
-  const found = [];
-  (function walk(from, to, depth) {
-    let at = from;
-    while (at < to) {
-      const id = vint(at, true);
-      const size = vint(at + id.len, false);
-      const start = at + id.len + size.len;
-      const end = size.unknown ? to : start + size.v;
-      found.push({ id: id.v, start, end, depth });
-      if (masters.has(id.v)) {
-        if (size.unknown && id.v === 0x1f43b675) {
-          // A cluster of unknown size ends where the next cluster begins.
-          walk(start, to, depth + 1);
-          return;
-        }
-        walk(start, end, depth + 1);
-      }
-      at = end;
-    }
-  })(0, buf.length, 0);
-  return found;
-}
 
 test("the WebM video: EBML header, webm, one video track, every frame drawn", async () => {
   const type = await page.evaluate(() => webmType());
@@ -121,20 +91,36 @@ test("the WebM video: EBML header, webm, one video track, every frame drawn", as
   assert.equal(buf.subarray(docType.start, docType.end).toString("latin1"), "webm");
   const tracks = els.filter((e) => e.id === 0xae);
   assert.equal(tracks.length, 1);
-  const trackType = els.find((e) => e.id === 0x83 && e.start > tracks[0].start && e.end <= tracks[0].end);
+  const trackType = els.find(
+    (e) => e.id === 0x83 && e.start > tracks[0].start && e.end <= tracks[0].end,
+  );
   assert.equal(buf[trackType.start], 1, "a video track");
   const width = els.find((e) => e.id === 0xb0);
   assert.equal(buf.readUIntBE(width.start, width.end - width.start), 160);
   const blocks = els.filter((e) => e.id === 0xa3 || e.id === 0xa1);
   // Each drawn frame was handed to the recorder once; the encoder may
   // drop none and add none but the last repeated at the stop.
-  assert.ok(blocks.length >= frames && blocks.length <= frames + 1, `${blocks.length} frames for ${frames} drawn`);
+  assert.ok(
+    blocks.length >= frames && blocks.length <= frames + 1,
+    `${blocks.length} frames for ${frames} drawn`,
+  );
 });
 
 test("the PNG of the figure: its signature and twice the figure's size", async () => {
   const { spectrumFigure } = await import("../figure.js");
   const { svgText } = await import("../svg.js");
-  const fig = svgText(spectrumFigure({ title: "co2.molden", modes: [{ freq: 2401.7788, ir: 612.3456 }], factor: 1, shape: "lorentzian", fwhm: 20, selected: 0, width: 600, height: 300 }));
+  const fig = svgText(
+    spectrumFigure({
+      title: "co2.molden",
+      modes: [{ freq: 2401.7788, ir: 612.3456 }],
+      factor: 1,
+      shape: "lorentzian",
+      fwhm: 20,
+      selected: 0,
+      width: 600,
+      height: 300,
+    }),
+  );
   const b64 = await page.evaluate(async (svg) => {
     const blob = await pngBlob(svg, 600, 300);
     const bytes = new Uint8Array(await blob.arrayBuffer());

@@ -23,10 +23,20 @@ test("the command line of each set of options", () => {
     ["[INT] in au where auto is the default", { intUnit: "au" }, all, ["--int-unit=au"]],
     ["[INT] in au where au is the default", { intUnit: "au" }, old, []],
     ["hpmodes", { hpmodes: true }, all, ["--hpmodes"]],
-    ["charge and multiplicity with --compat", { compat: true, charge: -1, multiplicity: 2 }, all, ["--compat", "--charge=-1", "--multiplicity=2"]],
+    [
+      "charge and multiplicity with --compat",
+      { compat: true, charge: -1, multiplicity: 2 },
+      all,
+      ["--compat", "--charge=-1", "--multiplicity=2"],
+    ],
     ["charge without --compat: not used", { charge: 1 }, all, []],
     ["thermochemistry at its defaults", { thermo: true }, all, ["--thermo"]],
-    ["thermochemistry at 350 K and 2.5 atm", { thermo: true, temperature: 350, pressure: 2.5 }, all, ["--thermo", "--temperature=350", "--pressure=2.5"]],
+    [
+      "thermochemistry at 350 K and 2.5 atm",
+      { thermo: true, temperature: 350, pressure: 2.5 },
+      all,
+      ["--thermo", "--temperature=350", "--pressure=2.5"],
+    ],
     ["a temperature without --thermo: not used", { temperature: 350 }, all, []],
     ["thermochemistry where the program has none", { thermo: true, temperature: 350 }, old, []],
   ])
@@ -57,9 +67,20 @@ test("the program's help says which options it has", () => {
     const f = featuresFromHelp(help.stdout.toString());
     for (const o of offered(f)) assert.match(help.stdout.toString(), new RegExp(o.flag), o.key);
   }
-  assert.deepEqual(featuresFromHelp("  --int-unit=UNIT    the unit of the [INT] values: au (the default;"), old);
-  assert.deepEqual(featuresFromHelp("  --int-unit=UNIT    the unit of the [INT] values: auto (the default\n  --thermo  ...\n  --temperature=K\n  --pressure=ATM"), all);
-  assert.deepEqual(offered(old).map((o) => o.key), ["compat", "intUnit", "hpmodes", "charge", "multiplicity"]);
+  assert.deepEqual(
+    featuresFromHelp("  --int-unit=UNIT    the unit of the [INT] values: au (the default;"),
+    old,
+  );
+  assert.deepEqual(
+    featuresFromHelp(
+      "  --int-unit=UNIT    the unit of the [INT] values: auto (the default\n  --thermo  ...\n  --temperature=K\n  --pressure=ATM",
+    ),
+    all,
+  );
+  assert.deepEqual(
+    offered(old).map((o) => o.key),
+    ["compat", "intUnit", "hpmodes", "charge", "multiplicity"],
+  );
   assert.deepEqual(offered(old)[1].values, ["au", "km/mol"]);
   assert.deepEqual(offered(all)[1].values, ["auto", "au", "km/mol"]);
 });
@@ -67,6 +88,21 @@ test("the program's help says which options it has", () => {
 test("a row's account of its options", () => {
   const d = defaults(all);
   assert.equal(summary(d, all), "plain layout, [INT] auto");
-  assert.equal(summary({ ...d, compat: true, intUnit: "km/mol", hpmodes: true, charge: 1, multiplicity: 2, thermo: true, temperature: 350 }, all), "compat layout, [INT] km/mol, hpmodes, charge 1, multiplicity 2, thermochemistry at 350 K, 1 atm");
+  assert.equal(
+    summary(
+      {
+        ...d,
+        compat: true,
+        intUnit: "km/mol",
+        hpmodes: true,
+        charge: 1,
+        multiplicity: 2,
+        thermo: true,
+        temperature: 350,
+      },
+      all,
+    ),
+    "compat layout, [INT] km/mol, hpmodes, charge 1, multiplicity 2, thermochemistry at 350 K, 1 atm",
+  );
   assert.equal(summary({ ...d, charge: 1 }, all), "plain layout, [INT] auto");
 });

@@ -18,15 +18,16 @@ const co2 = [
   { freq: 1381.205, ir: 0 },
   { freq: 2401.7788, ir: 612.3456 },
 ];
-const near = (a, b, tol, what) => assert.ok(Math.abs(a - b) <= tol, `${what}: ${a} is not ${b} (within ${tol})`);
+const near = (a, b, tol, what) =>
+  assert.ok(Math.abs(a - b) <= tol, `${what}: ${a} is not ${b} (within ${tol})`);
 
 test("each line shape: area, height and half width from its formula", () => {
   const ir = 100; // km/mol
   const area = (ir * 100) / Math.LN10; // L mol-1 cm-2
   for (const [shape, fwhm, peak] of [
     [Shape.lorentzian, 10, (2 * area) / (Math.PI * 10)],
-    [Shape.gaussian, 10, (area / (10 / (2 * Math.sqrt(2 * Math.LN2)))) / Math.sqrt(2 * Math.PI)],
-    [Shape.gaussian, 3, (area / (3 / (2 * Math.sqrt(2 * Math.LN2)))) / Math.sqrt(2 * Math.PI)],
+    [Shape.gaussian, 10, area / (10 / (2 * Math.sqrt(2 * Math.LN2))) / Math.sqrt(2 * Math.PI)],
+    [Shape.gaussian, 3, area / (3 / (2 * Math.sqrt(2 * Math.LN2))) / Math.sqrt(2 * Math.PI)],
   ]) {
     const xs = grid(-20000, 22000, 420001); // 0.1 cm-1 apart
     const ys = broaden([{ x: 1000, ir }], shape, fwhm, xs);
@@ -41,7 +42,15 @@ test("each line shape: area, height and half width from its formula", () => {
   }
   // Two bands add up; no intensity, no curve; a width of 0 draws no curve.
   const xs = grid(0, 2000, 2001);
-  const both = broaden([{ x: 500, ir: 10 }, { x: 1500, ir: 20 }], Shape.lorentzian, 20, xs);
+  const both = broaden(
+    [
+      { x: 500, ir: 10 },
+      { x: 1500, ir: 20 },
+    ],
+    Shape.lorentzian,
+    20,
+    xs,
+  );
   const one = broaden([{ x: 500, ir: 10 }], Shape.lorentzian, 20, xs);
   const two = broaden([{ x: 1500, ir: 20 }], Shape.lorentzian, 20, xs);
   for (const i of [0, 500, 1000, 1500, 2000]) near(both[i], one[i] + two[i], 1e-12, "sum");
@@ -50,18 +59,28 @@ test("each line shape: area, height and half width from its formula", () => {
 });
 
 test("sticks: scaled, without rigid motions, imaginary modes or overflowed fields", () => {
-  const modes = [{ freq: -250, ir: 5 }, { freq: 3, ir: 9 }, { freq: 1000, ir: NaN }, { freq: NaN, ir: 1 }, { freq: 2000, ir: 40 }];
+  const modes = [
+    { freq: -250, ir: 5 },
+    { freq: 3, ir: 9 },
+    { freq: 1000, ir: NaN },
+    { freq: NaN, ir: 1 },
+    { freq: 2000, ir: 40 },
+  ];
   assert.deepEqual(sticks(modes, 0.95, new Set([1])), [
     { mode: 2, x: 950, ir: 0 },
     { mode: 4, x: 1900, ir: 40 },
   ]);
-  assert.deepEqual(sticks(modes).map((s) => s.mode), [1, 2, 4]);
+  assert.deepEqual(
+    sticks(modes).map((s) => s.mode),
+    [1, 2, 4],
+  );
 });
 
 test("the range as IR spectra are drawn, widened to take in every band", () => {
   for (const [xs, lo, hi] of [
     [[655, 2401], 400, 4000],
-    [[120, 3000], 100, 4000], [[15, 3000], 0, 4000],
+    [[120, 3000], 100, 4000],
+    [[15, 3000], 0, 4000],
     [[250, 4100], 200, 4200],
     [[3990], 400, 4100],
     [[], 400, 4000],
@@ -82,8 +101,23 @@ test("ticks are round numbers spread over the range", () => {
   }
 });
 
-const base = { title: "co2.molden", modes: co2, factor: 1, leave: new Set(), shape: Shape.lorentzian, fwhm: 20, selected: 3, width: 900, height: 360 };
-const numbers = (fig, cls) => findAll(fig, (t) => t.attrs.class === cls).map((t) => ({ v: Number(textOf(t)), x: Number(t.attrs.x), y: Number(t.attrs.y) }));
+const base = {
+  title: "co2.molden",
+  modes: co2,
+  factor: 1,
+  leave: new Set(),
+  shape: Shape.lorentzian,
+  fwhm: 20,
+  selected: 3,
+  width: 900,
+  height: 360,
+};
+const numbers = (fig, cls) =>
+  findAll(fig, (t) => t.attrs.class === cls).map((t) => ({
+    v: Number(textOf(t)),
+    x: Number(t.attrs.x),
+    y: Number(t.attrs.y),
+  }));
 
 // The wavenumber at a horizontal position, read from the numbered ticks.
 function axisReader(fig) {
@@ -96,7 +130,10 @@ test("the figure: title, units, numbered axes, sticks where the axis puts them",
   for (const reversed of [true, false]) {
     const fig = spectrumFigure({ ...base, reversed });
     assert.equal(textOf(findAll(fig, (t) => t.attrs.class === "title")[0]), "co2.molden");
-    assert.match(textOf(findAll(fig, (t) => t.attrs.class === "subtitle")[0]), /Lorentzian bands, FWHM 20 cm⁻¹, unscaled/);
+    assert.match(
+      textOf(findAll(fig, (t) => t.attrs.class === "subtitle")[0]),
+      /Lorentzian bands, FWHM 20 cm⁻¹, unscaled/,
+    );
     assert.equal(textOf(findAll(fig, (t) => t.attrs.class === "label-x")[0]), "Wavenumber (cm⁻¹)");
     assert.equal(textOf(findAll(fig, (t) => t.attrs.class === "label-y")[0]), "ε (L mol⁻¹ cm⁻¹)");
     assert.equal(textOf(findAll(fig, (t) => t.attrs.class === "label-s")[0]), "Intensity (km/mol)");
@@ -107,14 +144,21 @@ test("the figure: title, units, numbered axes, sticks where the axis puts them",
     assert.equal(falling, reversed, `reversed=${reversed}`);
     const at = axisReader(fig);
     const st = findAll(fig, (t) => t.attrs.class === "stick");
-    assert.deepEqual(st.map((s) => Number(s.attrs["data-frequency"])), co2.map((m) => m.freq));
-    for (const s of st) near(at(Number(s.attrs.x1)), Number(s.attrs["data-frequency"]), 0.5, "stick position");
+    assert.deepEqual(
+      st.map((s) => Number(s.attrs["data-frequency"])),
+      co2.map((m) => m.freq),
+    );
+    for (const s of st)
+      near(at(Number(s.attrs.x1)), Number(s.attrs["data-frequency"]), 0.5, "stick position");
     // The left axis: the curve's highest point is the strongest band's
     // height, 2 A / (pi FWHM), on the numbered scale.
     const yt = numbers(fig, "tick-y");
     const [y0, y1] = [yt[0], yt[yt.length - 1]];
     const value = (y) => y0.v + ((y - y0.y) * (y1.v - y0.v)) / (y1.y - y0.y);
-    const pts = findAll(fig, (t) => t.attrs.class === "curve")[0].attrs.d.slice(1).split("L").map((p) => p.split(",").map(Number));
+    const pts = findAll(fig, (t) => t.attrs.class === "curve")[0]
+      .attrs.d.slice(1)
+      .split("L")
+      .map((p) => p.split(",").map(Number));
     const top = pts.reduce((a, b) => (b[1] < a[1] ? b : a));
     near(at(top[0]), 2401.7788, 2, "curve peak");
     const peak = (2 * ((612.3456 + 0) * 100)) / Math.LN10 / (Math.PI * 20);
@@ -123,7 +167,12 @@ test("the figure: title, units, numbered axes, sticks where the axis puts them",
     const sv = numbers(fig, "tick-s");
     const [s0, s1] = [sv[0], sv[sv.length - 1]];
     const strongest = findAll(fig, (t) => t.name === "line" && t.attrs.stroke === "#d62728")[0];
-    near(s0.v + ((Number(strongest.attrs.y2) + 4 - s0.y) * (s1.v - s0.v)) / (s1.y - s0.y), 612.3456, 1, "stick height on the right axis");
+    near(
+      s0.v + ((Number(strongest.attrs.y2) + 4 - s0.y) * (s1.v - s0.v)) / (s1.y - s0.y),
+      612.3456,
+      1,
+      "stick height on the right axis",
+    );
     // The selected mode is marked with its number and wavenumber.
     const mark = findAll(fig, (t) => t.attrs.class === "selected-mark")[0];
     assert.equal(mark.attrs["data-mode"], 3);
@@ -132,19 +181,34 @@ test("the figure: title, units, numbered axes, sticks where the axis puts them",
 });
 
 test("the figure: a scaling factor, a range and an experimental spectrum", () => {
-  const fig = spectrumFigure({ ...base, factor: 0.96, range: { lo: 500, hi: 3000 }, experimental: { name: "co2-nist.jdx", xs: [2300, 2350, 2400], ys: [0, 1, 0], scale: 2 } });
+  const fig = spectrumFigure({
+    ...base,
+    factor: 0.96,
+    range: { lo: 500, hi: 3000 },
+    experimental: { name: "co2-nist.jdx", xs: [2300, 2350, 2400], ys: [0, 1, 0], scale: 2 },
+  });
   assert.match(textOf(findAll(fig, (t) => t.attrs.class === "subtitle")[0]), /frequencies × 0\.96/);
   const at = axisReader(fig);
   const st = findAll(fig, (t) => t.attrs.class === "stick");
-  assert.deepEqual(st.map((s) => Number(s.attrs["data-frequency"])), co2.map((m) => m.freq * 0.96));
-  for (const s of st) near(at(Number(s.attrs.x1)), Number(s.attrs["data-frequency"]), 0.5, "scaled stick");
+  assert.deepEqual(
+    st.map((s) => Number(s.attrs["data-frequency"])),
+    co2.map((m) => m.freq * 0.96),
+  );
+  for (const s of st)
+    near(at(Number(s.attrs.x1)), Number(s.attrs["data-frequency"]), 0.5, "scaled stick");
   const xt = numbers(fig, "tick-x").map((t) => t.v);
   assert.ok(Math.min(...xt) >= 500 && Math.max(...xt) <= 3000);
   const exp = findAll(fig, (t) => t.attrs.class === "experimental")[0];
-  const pts = exp.attrs.d.slice(1).split("L").map((p) => p.split(",").map(Number));
+  const pts = exp.attrs.d
+    .slice(1)
+    .split("L")
+    .map((p) => p.split(",").map(Number));
   assert.equal(pts.length, 3);
   near(at(pts[1][0]), 2350, 0.5, "experimental point");
-  assert.match(textOf(findAll(fig, (t) => t.attrs.class === "legend")[0]), /co2-nist\.jdx \(experimental/);
+  assert.match(
+    textOf(findAll(fig, (t) => t.attrs.class === "legend")[0]),
+    /co2-nist\.jdx \(experimental/,
+  );
 });
 
 test("a phone-sized figure keeps its text at 11 px or more and inside the figure", () => {
@@ -154,24 +218,47 @@ test("a phone-sized figure keeps its text at 11 px or more and inside the figure
   for (const t of numbers(fig, "tick-x")) assert.ok(t.x > 10 && t.x < 350, `tick at ${t.x}`);
   assert.ok(numbers(fig, "tick-x").length >= 3);
   // The subtitle in two lines, each short enough for the width.
-  for (const t of findAll(fig, (t) => t.attrs.class === "subtitle")) assert.ok(textOf(t).length * 6 < 350, textOf(t));
+  for (const t of findAll(fig, (t) => t.attrs.class === "subtitle"))
+    assert.ok(textOf(t).length * 6 < 350, textOf(t));
 });
 
-test("the saved SVG is well-formed XML with the title and every stick", { skip: !fs.existsSync("/usr/bin/python3") && "no /usr/bin/python3" }, () => {
-  const text = svgText(spectrumFigure({ ...base, title: 'a <b> & "c".molden' }));
-  const r = spawnSync("/usr/bin/python3", ["-c", "import sys, xml.etree.ElementTree as E; t = E.fromstring(sys.stdin.buffer.read()); n = '{http://www.w3.org/2000/svg}'; print(len([l for l in t.iter(n + 'line') if l.get('class') == 'stick'])); print([x.text for x in t.iter(n + 'text') if x.get('class') == 'title'][0])"], { input: text });
-  assert.equal(r.status, 0, r.stderr.toString());
-  assert.deepEqual(r.stdout.toString().trim().split("\n"), ["4", 'a <b> & "c".molden']);
-});
+test(
+  "the saved SVG is well-formed XML with the title and every stick",
+  { skip: !fs.existsSync("/usr/bin/python3") && "no /usr/bin/python3" },
+  () => {
+    const text = svgText(spectrumFigure({ ...base, title: 'a <b> & "c".molden' }));
+    const r = spawnSync(
+      "/usr/bin/python3",
+      [
+        "-c",
+        "import sys, xml.etree.ElementTree as E; t = E.fromstring(sys.stdin.buffer.read()); n = '{http://www.w3.org/2000/svg}'; print(len([l for l in t.iter(n + 'line') if l.get('class') == 'stick'])); print([x.text for x in t.iter(n + 'text') if x.get('class') == 'title'][0])",
+      ],
+      { input: text },
+    );
+    assert.equal(r.status, 0, r.stderr.toString());
+    assert.deepEqual(r.stdout.toString().trim().split("\n"), ["4", 'a <b> & "c".molden']);
+  },
+);
 
 test("the exported numbers: every cm-1 across the range", () => {
-  const d = spectrumData(co2, { factor: 1, shape: Shape.gaussian, fwhm: 10, range: { lo: 500, hi: 3000 } });
+  const d = spectrumData(co2, {
+    factor: 1,
+    shape: Shape.gaussian,
+    fwhm: 10,
+    range: { lo: 500, hi: 3000 },
+  });
   assert.equal(d.xs.length, 2501);
   assert.equal(d.xs[0], 500);
   assert.equal(d.xs[2500], 3000);
   const at = (x) => d.ys[x - 500];
-  const peak = ((612.3456 * 100) / Math.LN10 / (10 / (2 * Math.sqrt(2 * Math.LN2)))) / Math.sqrt(2 * Math.PI);
+  const peak =
+    (612.3456 * 100) / Math.LN10 / (10 / (2 * Math.sqrt(2 * Math.LN2))) / Math.sqrt(2 * Math.PI);
   // 2401.7788 falls between two points: the nearer is within 0.05 % of the top.
-  near(at(2402), peak * Math.exp(-0.5 * ((0.2212 * 2 * Math.sqrt(2 * Math.LN2)) / 10) ** 2), 1e-9, "exported point");
+  near(
+    at(2402),
+    peak * Math.exp(-0.5 * ((0.2212 * 2 * Math.sqrt(2 * Math.LN2)) / 10) ** 2),
+    1e-9,
+    "exported point",
+  );
   assert.equal(d.peaks.length, 4);
 });

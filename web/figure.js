@@ -14,6 +14,10 @@ const SUP_MINUS_ONE = "\u207b\u00b9";
 
 const fmt = (v, decimals) => v.toFixed(decimals);
 
+// How a stick is drawn, selected or not.
+export const SELECTED = { stroke: "#d62728", width: 2.5 };
+export const PLAIN = { stroke: "#222", width: 1.2 };
+
 // The curve's points across the range: twice the plot's width in pixels,
 // and at least four a band's width so that narrow bands keep their height.
 export function curvePoints(lo, hi, fwhm, plotWidth) {
@@ -140,8 +144,10 @@ export function spectrumFigure(s, curve) {
         y1: T + ph,
         x2: x,
         y2: ps(p.ir).toFixed(1),
-        stroke: sel ? "#d62728" : "#222",
-        "stroke-width": sel ? 2.5 : 1.2,
+        stroke: sel ? SELECTED.stroke : PLAIN.stroke,
+        "stroke-width": sel ? SELECTED.width : PLAIN.width,
+        class: "bar",
+        "data-mode": p.mode,
       }),
       // A wider, invisible line takes the clicks.
       h(

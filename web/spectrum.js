@@ -4,8 +4,8 @@
 // spectrum dropped on it or chosen is drawn over the curve. Its exports:
 // SVG and PNG at a fixed size, with the title; the curve as CSV and as
 // JCAMP-DX.
-import { spectrumFigure, curveFor } from "./figure.js";
-import { svgDom, svgText } from "./svg.js";
+import { spectrumFigure, curveFor, SELECTED, PLAIN } from "./figure.js";
+import { svgDom, svgText, findAll } from "./svg.js";
 import { Shape, spectrumData } from "./ir.js";
 import { jcampText } from "./jcamp.js";
 import { fitTo } from "./experimental.js";
@@ -85,8 +85,27 @@ export function spectrumView(el, onPick) {
       shown = { title, modes, leave, selected };
       draw();
     },
+    // Another mode selected: only its stick and the mark change, so that
+    // a spectrum of thousands of sticks is not drawn again.
     select(i) {
-      if (shown) ((shown.selected = i), draw());
+      if (!shown) return;
+      const before = shown.selected;
+      shown.selected = i;
+      const svg = el.querySelector("svg.spectrum");
+      if (!svg) return draw();
+      for (const [mode, look] of [
+        [before, PLAIN],
+        [i, SELECTED],
+      ]) {
+        const bar = svg.querySelector(`.bar[data-mode="${mode}"]`);
+        if (bar)
+          (bar.setAttribute("stroke", look.stroke), bar.setAttribute("stroke-width", look.width));
+      }
+      const { width, height } = size();
+      const fig = spectrumFigure(spec(width, height), curve(width - 110));
+      const mark = findAll(fig, (t) => t.attrs.class === "selected-mark")[0];
+      svg.querySelector(".selected-mark")?.remove();
+      if (mark) svg.appendChild(svgDom(mark));
     },
     settings: () => ({ ...settings }),
     set(change) {

@@ -1,5 +1,8 @@
 #include "driver/paths.h"
 
+#include "common/fail.h"
+#include "os/os.h"
+
 std::string trim_blanks(std::string_view s) {
   size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ')
@@ -23,4 +26,25 @@ std::string output_name(std::string_view path) {
   if (dot == std::string_view::npos || dot < namestart)
     return std::string(path) + "_fake.out";
   return std::string(path.substr(0, dot)) + "_fake.out";
+}
+
+std::string file_name_of(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+  if (os_drive_letters && start == 0 && path.size() >= 2 && path[1] == ':')
+    start = 2;
+  return std::string(path.substr(start));
+}
+
+std::string in_folder(std::string_view dir, std::string_view name) {
+  char last = dir.empty() ? os_folder_separator : dir.back();
+  bool ends = last == '/' || last == os_folder_separator || (os_drive_letters && last == ':');
+  return cat(dir, ends ? "" : std::string(1, os_folder_separator), name);
+}
+
+std::string output_path(const cmdline& cl, const std::string& path) {
+  if (!cl.output.empty())
+    return cl.output;
+  std::string name = output_name(os_stored_name(path));
+  return cl.output_dir.empty() ? name : in_folder(cl.output_dir, file_name_of(name));
 }

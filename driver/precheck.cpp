@@ -1,7 +1,7 @@
 #include "driver/precheck.h"
 
 #include "common/fail.h"
-#include "driver/run.h"
+#include "driver/paths.h"
 #include "os/os.h"
 
 #include <map>

@@ -1,9 +1,14 @@
 #include "driver/program.h"
 
+#include "driver/notes.h"
 #include "driver/options.h"
+#include "driver/input.h"
 #include "driver/outfile.h"
+#include "driver/paths.h"
 #include "driver/precheck.h"
-#include "driver/run.h"
+#include "driver/console.h"
+#include "driver/convert.h"
+#include "driver/reports.h"
 #include "common/fail.h"
 #include "molden/lines.h"
 #include "os/os.h"
@@ -19,6 +24,8 @@ struct outcome {
   std::string log_path;              // where it was written
   run_error failure;                 // why it was not
   std::vector<std::string> warnings; // of a file written
+  std::vector<std::string> notes;    // what was decided for it, before the warnings
+  bool notes_ask = false;            // a note asks the user to choose
   bool typed = false;                // the path was typed at the prompt
 };
 
@@ -29,6 +36,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
                      typed_input& in) {
   outcome res;
   sink out;
+  molden_file f; // closed at the end, whatever happened
+  std::string stamp;
   try {
     if (first)
       write_banner(con);
@@ -36,8 +45,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     if (several)
       write_file_heading(con, path, first);
     refuse_console_onto(path);
-    molden_file f;
     open_input(f, path);
+    stamp = input_stamp(f);
     std::string log_path = output_path(cl, path);
     refuse_same_file(path, log_path);
     create_output(out, log_path);
@@ -47,6 +56,7 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     m.opt = cl.opt;
     convert(f, m, con, out); // geometry, orientation, vibrations, frequency block, trailer
 
+    check_unchanged(f, stamp);
     close_molden(f);
     finish_output(out);
     // The output is in place: the file has been converted, whatever the
@@ -54,13 +64,17 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     res.written = true;
     res.log_path = out.name;
     res.warnings = run_warnings(cl, path, m, out);
+    res.notes = run_notes(path, m);
+    res.notes_ask = notes_ask(m);
   } catch (const run_error& e) {
     res.failure = e;
+    note_change(res.failure.msg, f, stamp);
   } catch (const std::bad_alloc&) {
     // Memory running out is a failed run like any other: the report, the
     // temporary file removed, status 1 (not an abort that leaves it behind).
     res.failure = run_error{"out of memory"};
   }
+  close_molden(f);
   if (!res.written)
     discard_output(out);
   return res;
@@ -79,6 +93,7 @@ void report_outcome(sink& con, const outcome& res) {
     put_sink(con, why); // what the console was given before the failure
     write_report(res.failure);
   }
+  write_warnings(res.notes);
   write_warnings(res.warnings);
 }
 
@@ -105,13 +120,23 @@ int quorel_run(const std::vector<std::string>& args) {
     files.push_back(""); // asked for at the prompt
   typed_input in;
   run_tally tally;
+  std::vector<std::string> failed;
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
     tally.file_count++;
     tally.failed_count += res.written ? 0 : 1;
-    tally.warned_count += res.warnings.empty() ? 0 : 1;
+    tally.warned_count += res.warnings.empty() && !res.notes_ask ? 0 : 1;
     tally.typed = tally.typed || res.typed;
+    if (!res.written)
+      failed.push_back(files[i]);
+  }
+  // In a console of 25 lines the first results have scrolled away by now.
+  // A console that can no longer be written has been reported already.
+  if (files.size() > 1) {
+    write_summary(con, tally, failed);
+    std::string why;
+    put_sink(con, why);
   }
   if (wait_at_end(tally, os_own_console()))
     wait_enter(con, in);

@@ -2,7 +2,7 @@
 // conversion, once in the plain layout and, when that succeeds, once more in
 // the compatible layout with km/mol intensities. Console and output go to
 // sinks that drop what they are given; a failed read ends in run_error.
-#include "driver/run.h"
+#include "driver/convert.h"
 #include "common/fail.h"
 #include "molden/lines.h"
 

@@ -37,10 +37,15 @@ int block_modes(const std::vector<int32_t>& written, int32_t b, int per = 3) {
              : per;
 }
 
-// The reduced mass of the mode at position p: as read, or 0 when the file
-// gives none.
+// The reduced mass of the mode at position p: as read or computed, or 0
+// when there is none.
 double reduced_mass_of(const model& m, int32_t p) {
   return m.reduced_masses.empty() ? 0.0 : m.reduced_masses[static_cast<size_t>(p)];
+}
+
+// Its force constant, or 0 when none was computed.
+double force_constant_of(const model& m, int32_t p) {
+  return m.force_constants.empty() ? 0.0 : m.force_constants[static_cast<size_t>(p)];
 }
 
 // " Frequencies --", F12.4 for the first mode, 11X, F12.4 for each further one.
@@ -62,8 +67,8 @@ void write_value_line(channel& out, const char* label, const double* v, int n) {
 //  IR Inten    --     30.1234                30.1234                 0.0000
 //   Atom  AN      X      Y      Z        X      Y      Z        X      Y      Z  (2 blanks)
 // Mode numbers I23; labels 22X, "A". The compatible layout adds the
-// " Red. masses --" line (the file's reduced masses, else zero) and the
-// " Frc consts  --" line (zero).
+// " Red. masses --" line (the file's reduced masses, else those of the
+// modes) and the " Frc consts  --" line.
 void write_block_head(channel& out, const model& m, const std::vector<int32_t>& written,
                       int32_t b) {
   int n = block_modes(written, b);
@@ -77,16 +82,17 @@ void write_block_head(channel& out, const model& m, const std::vector<int32_t>& 
   }
   write_free(out);
 
-  double f[3], ir[3], rm[3], zero[3] = {0, 0, 0};
+  double f[3], ir[3], rm[3], fc[3];
   for (int q = 0; q < n; ++q) {
     f[q] = m.frequencies[static_cast<size_t>(pos[q])];
     ir[q] = m.intensities[static_cast<size_t>(pos[q])];
     rm[q] = reduced_mass_of(m, pos[q]);
+    fc[q] = force_constant_of(m, pos[q]);
   }
   write_value_line(out, " Frequencies --", f, n);
   if (m.opt.compat) {
     write_value_line(out, " Red. masses --", rm, n);
-    write_value_line(out, " Frc consts  --", zero, n);
+    write_value_line(out, " Frc consts  --", fc, n);
   }
   write_value_line(out, " IR Inten    --", ir, n);
 
@@ -133,7 +139,7 @@ void write_block_row(channel& out, const model& m, const std::vector<int32_t>& w
 //                            A         A         A         A
 //        Frequencies ---   655.4321  655.4321 1381.2050 2401.7788
 //     Reduced masses ---    12.8800   12.8800   15.9900   12.8800
-//    Force constants ---     0.0000    0.0000    0.0000    0.0000
+//    Force constants ---     3.2600    3.2600   17.9728   43.7756
 //     IR Intensities ---    30.1234   30.1234    0.0000  612.3456
 //  Coord Atom Element:
 // Mode numbers 18X, I10 each; labels 18X, then 9X, "A" each; the value
@@ -159,7 +165,7 @@ void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t
   for (int q = 0; q < n; ++q) {
     v[0][q] = m.frequencies[static_cast<size_t>(pos[q])];
     v[1][q] = reduced_mass_of(m, pos[q]);
-    v[2][q] = 0;
+    v[2][q] = force_constant_of(m, pos[q]);
     v[3][q] = m.intensities[static_cast<size_t>(pos[q])];
   }
   const char* label[4] = {"       Frequencies --- ", "    Reduced masses --- ",

@@ -4,16 +4,35 @@
 #include <cstdint>
 #include <vector>
 
-// The unit of the values of [INT].
+// The unit of the values of [INT]: decided for each file, or as the option
+// says.
 enum class intensity_unit {
+  automatic,  // from the file's layout or values (the default)
   au,         // atomic units, multiplied by au_to_km_per_mol
   km_per_mol, // written as read
+};
+// What decided the unit used.
+enum class unit_evidence {
+  none,          // the file has no [INT]
+  option,        // --int-unit
+  writer_layout, // the file is laid out as a program that writes that unit writes it
+  values,        // a value too large for atomic units
+  assumed,       // nothing: atomic units
+};
+// What a file's normal modes hold, told by which metric makes them
+// orthogonal (worked out with --compat only).
+enum class mode_vectors {
+  not_examined,  // the plain layout, or no two modes to compare
+  cartesian,     // orthogonal with the atoms' masses, clearly not without
+  mass_weighted, // orthogonal without the masses, clearly not with: converted
+  undecided,     // both metrics hold, or one holds and the other not clearly fails
+  neither,       // orthogonal under neither
 };
 
 // What the command line chose; the defaults give the plain layout.
 struct options {
   bool compat = false; // the layout that common Gaussian readers accept
-  intensity_unit int_unit = intensity_unit::au;
+  intensity_unit int_unit = intensity_unit::automatic;
 
   bool hpmodes = false;     // the five-decimal blocks before the ordinary ones
   int32_t charge = 0;       // on the charge line of the compatible layout
@@ -30,15 +49,24 @@ struct model {
   double cell[3][3] = {};              // the three cell vectors, each x, y, z
 
   // Vibrations.
-  int32_t mode_count = 0;             // lines of [FREQ]
-  std::vector<double> frequencies;    // mode_count frequencies, file order
-  std::vector<double> displacements;  // mode i (from 0) holds 3*atom_count values from
-                                      // i*3*atom_count
-  std::vector<double> intensities;    // mode_count intensities in km/mol
-  double largest_int_value = 0;       // the largest [INT] value as read; 0 without [INT]
-  std::vector<double> reduced_masses; // mode_count reduced masses (AMU) from [RMASS] or
-                                      // [MASS]; empty when the file has none or the layout
-                                      // writes none
+  int32_t mode_count = 0;                 // lines of [FREQ]
+  std::vector<double> frequencies;        // mode_count frequencies, file order
+  std::vector<double> displacements;      // mode i (from 0) holds 3*atom_count values from
+                                          // i*3*atom_count
+  std::vector<double> intensities;        // mode_count intensities in km/mol
+  double largest_int_value = 0;           // the largest [INT] value as read; 0 without [INT]
+  std::vector<double> reduced_masses;     // mode_count reduced masses (AMU) from [RMASS] or
+                                          // [MASS]; empty when the file has none or the layout
+                                          // writes none
+  bool reduced_masses_from_modes = false; // computed from the modes (--compat)
+  std::vector<double> force_constants;    // mode_count force constants (mDyne/A); empty: zeros
+  mode_vectors vectors = mode_vectors::not_examined;
+
+  // How [INT] was read.
+  intensity_unit unit_used = intensity_unit::automatic; // au or km/mol once [INT] is read
+  unit_evidence unit_reason = unit_evidence::none;
+  const char* writer = nullptr;                           // the program whose layout the file has
+  intensity_unit writer_unit = intensity_unit::automatic; // the unit that program writes
 
   options opt;
 };

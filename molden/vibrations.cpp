@@ -90,9 +90,6 @@ bool read_modes(molden_file& f, model& m) {
   for (double v : m.intensities)
     if (v > m.largest_int_value)
       m.largest_int_value = v;
-  if (m.opt.int_unit == intensity_unit::au)
-    for (double& v : m.intensities)
-      v *= au_to_km_per_mol;
   return true;
 }
 
@@ -123,5 +120,10 @@ bool read_reduced_masses(molden_file& f, model& m) {
 }
 
 bool int_unit_doubtful(const model& m) {
-  return m.opt.int_unit == intensity_unit::au && m.largest_int_value > au_int_limit;
+  return m.unit_used == intensity_unit::au && m.largest_int_value > au_int_limit;
+}
+
+bool int_unit_implausible(const model& m) {
+  return m.opt.int_unit == intensity_unit::km_per_mol && m.writer_unit == intensity_unit::au &&
+         m.largest_int_value <= au_int_limit;
 }

@@ -21,9 +21,10 @@ constexpr double au_int_limit = 10;
 int64_t mode_values(const molden_file& f, int32_t atom_count, int32_t mode_count);
 // Counts the lines of [FREQ]: mode_count.
 void count_modes(molden_file& f, model& m);
-// Reads [FREQ], [FR-NORM-COORD] and [INT] into m, and the largest [INT]
-// value as read into m.largest_int_value. Gives false when the file has no [INT]
-// section (every intensity is then zero).
+// Reads [FREQ], [FR-NORM-COORD] and [INT] into m, the [INT] values as
+// they stand (settle_int_unit scales them), and the largest of them into
+// m.largest_int_value. Gives false when the file has no [INT] section
+// (every intensity is then zero).
 bool read_modes(molden_file& f, model& m);
 // Reads the reduced masses of [RMASS], or else of [MASS], into
 // m.reduced_masses: the first value of each of mode_count lines; a further
@@ -33,3 +34,7 @@ bool read_reduced_masses(molden_file& f, model& m);
 // True when [INT] is read in atomic units and holds a value above
 // au_int_limit: the file likely gives km/mol.
 bool int_unit_doubtful(const model& m);
+// True when --int-unit=km/mol was given for a file laid out as a program
+// writes it that writes atomic units: its values are some 975 times too
+// small for km/mol.
+bool int_unit_implausible(const model& m);

@@ -36,7 +36,7 @@ bool all_crlf(const std::string& s) {
   return s.empty() || s.back() == '\n';
 }
 
-// What a run that succeeded may write on stderr: warnings only, and when
+// What a run that succeeded may write on stderr: notes and warnings only, and when
 // the output holds a field of asterisks, the warning that names the line of
 // the first one. Only such fields hold three asterisks in a row (the
 // frequency heading has two: "cm**-1").
@@ -45,7 +45,9 @@ void expect_warnings_only(const std::string& err, const std::string& got, const 
   for (size_t beg = 0; beg < err.size();) {
     size_t end = err.find("\r\n", beg);
     ASSERT_NE(end, std::string::npos) << what << ": " << err;
-    EXPECT_EQ(err.compare(beg, 17, "quorel: warning: "), 0) << what << ": " << err;
+    EXPECT_TRUE(err.compare(beg, 17, "quorel: warning: ") == 0 ||
+                err.compare(beg, 14, "quorel: note: ") == 0)
+        << what << ": " << err;
     beg = end + 2;
   }
   size_t star = got.find("***");
@@ -502,7 +504,7 @@ TEST(Console, WriteFailureAfterTheOutputIsInPlace) {
   o.cwd = d.path;
   o.logdir = logs.path;
   o.stdout_pipe = true;
-  child c = start_quorel({"t.molden"}, o);
+  child c = start_quorel({"--int-unit=au", "t.molden"}, o); // no note
   // Read up to the mode count, as grep -m1 would, then go away: the next
   // console line is the completion line.
   std::string got;

@@ -2,19 +2,28 @@
 //   args            the arguments, one a line (none when absent)
 //   stdin           what is typed at the console (nothing when absent)
 //   why             one line: what the case shows
+//   folders         folders made in the fresh folder before the run, one a
+//                   line (--output-dir writes there; an input may be in one:
+//                   "co2.molden in/a.molden")
 //   inputs          inputs shared with other cases, one a line: a file of
-//                   tests/inputs, and the name it takes here when another
-//                   (co2.molden, or co2.molden a.molden)
+//                   tests/inputs or examples, and the name it takes here when
+//                   another (co2.molden, or co2.molden a.molden)
 //   expected.status, expected.stdout, expected.stderr
 //   out/            every file the run must leave besides the inputs, byte
-//                   for byte (empty or absent: none, no temporary file either)
+//                   for byte (empty or absent: none, no temporary file either),
+//                   those in the folders of the case in out/FOLDER/
+//   outputs         further files it must leave, shared with other cases,
+//                   one a line as in inputs: a file of tests/outputs, and the
+//                   name the run gives it when another (co2_fake.out, or
+//                   co2_fake.out result.log)
 //   expected.stderr.windows, ...  where the Windows program's differs (the
 //                   system's words in a report): the Windows build's
 //                   expectation in place of the common one
 // Every other file of the folder is an input, copied into a fresh folder in
 // which the program runs. A case that succeeds is run a second time with its
 // Molden files turned to CR LF line ends, and must give the same bytes.
-// QUOREL_UPDATE_GOLDEN=1 rewrites the expectations from the program's output.
+// QUOREL_UPDATE_GOLDEN=1 rewrites the expectations from the program's output
+// (a shared output in tests/outputs, the others in out/).
 #include "runprog.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +36,10 @@
 namespace {
 
 const std::string casedir = std::string(QUOREL_SOURCE_DIR) + "/tests/cases";
-const std::string shareddir = std::string(QUOREL_SOURCE_DIR) + "/tests/inputs";
+// The shared inputs: the bundled examples, and the inputs of tests alone.
+const std::vector<std::string> shared_input_dirs = {
+    std::string(QUOREL_SOURCE_DIR) + "/examples", std::string(QUOREL_SOURCE_DIR) + "/tests/inputs"};
+const std::string shared_output_dir = std::string(QUOREL_SOURCE_DIR) + "/tests/outputs";
 
 std::vector<std::string> case_names() {
   std::vector<std::string> names;
@@ -39,7 +51,7 @@ std::vector<std::string> case_names() {
 
 bool is_meta(const std::string& name) {
   return name == "args" || name == "stdin" || name == "why" || name == "out" || name == "inputs" ||
-         name.rfind("expected.", 0) == 0;
+         name == "outputs" || name == "folders" || name.rfind("expected.", 0) == 0;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -70,27 +82,63 @@ struct outcome {
   std::map<std::string, std::string> made; // files left besides the inputs
 };
 
-// The inputs of a case: its own files, and the shared ones it names, each
-// under the name it takes in the case and the path it is read from.
+// The shared files that the list file names ("FILE" or "FILE NAME"), each
+// under the name it takes in the case and the path it is read from, the
+// first of dirs that holds it.
+std::map<std::string, std::string> shared_files(const std::string& list,
+                                                const std::vector<std::string>& dirs) {
+  std::map<std::string, std::string> files;
+  for (const std::string& l : lines_of(read_file(list))) {
+    size_t sp = l.find(' ');
+    std::string from = l.substr(0, sp);
+    std::string name = sp == std::string::npos ? from : l.substr(sp + 1);
+    for (const std::string& d : dirs)
+      if (exists(d + "/" + from)) {
+        files[name] = d + "/" + from;
+        break;
+      }
+    if (!files.count(name))
+      ADD_FAILURE() << list << " names " << from << ", which no shared folder holds";
+  }
+  return files;
+}
+
+// The inputs of a case: its own files, and the shared ones it names.
 std::map<std::string, std::string> case_inputs(const std::string& dir) {
-  std::map<std::string, std::string> in;
+  std::map<std::string, std::string> in = shared_files(dir + "/inputs", shared_input_dirs);
   for (const std::string& n : list_dir(dir))
     if (!is_meta(n))
       in[n] = dir + "/" + n;
-  for (const std::string& l : lines_of(read_file(dir + "/inputs"))) {
-    size_t sp = l.find(' ');
-    std::string from = l.substr(0, sp);
-    std::vector<std::string> have = list_dir(shareddir);
-    if (std::find(have.begin(), have.end(), from) == have.end())
-      ADD_FAILURE() << dir << "/inputs names " << from << ", which tests/inputs does not hold";
-    in[sp == std::string::npos ? from : l.substr(sp + 1)] = shareddir + "/" + from;
-  }
   return in;
+}
+
+// The folders a case makes before its run.
+std::vector<std::string> case_folders(const std::string& dir) {
+  return lines_of(read_file(dir + "/folders"));
+}
+
+// The files a case must leave: those of out/ (and of out/FOLDER/ for its
+// folders), and the shared ones it names.
+std::map<std::string, std::string> case_outputs(const std::string& dir) {
+  std::map<std::string, std::string> out = shared_files(dir + "/outputs", {shared_output_dir});
+  std::set<std::string> folders;
+  for (const std::string& f : case_folders(dir)) {
+    folders.insert(f);
+    for (const std::string& n : list_dir(dir + "/out/" + f))
+      out[f + "/" + n] = dir + "/out/" + f + "/" + n;
+  }
+  for (const std::string& n : list_dir(dir + "/out"))
+    if (!folders.count(n))
+      out[n] = dir + "/out/" + n;
+  return out;
 }
 
 outcome run_case(const std::string& dir, bool crlf) {
   std::string tmp = make_temp_dir();
-  std::set<std::string> inputs;
+  std::vector<std::string> folders = case_folders(dir);
+  for (const std::string& f : folders)
+    make_dir(tmp + "/" + f);
+  std::set<std::string> inputs(folders.begin(), folders.end());
   for (const auto& [n, from] : case_inputs(dir)) {
     std::string bytes = read_file(from);
     bool molden = n.size() > 7 && n.compare(n.size() - 7, 7, ".molden") == 0;
@@ -105,6 +153,10 @@ outcome run_case(const std::string& dir, bool crlf) {
   for (const std::string& n : list_dir(tmp))
     if (!inputs.count(n))
       res.made[n] = read_file(tmp + "/" + n);
+  for (const std::string& f : folders)
+    for (const std::string& n : list_dir(tmp + "/" + f))
+      if (!inputs.count(f + "/" + n))
+        res.made[f + "/" + n] = read_file(tmp + "/" + f + "/" + n);
   remove_tree(tmp);
   return res;
 }
@@ -127,12 +179,19 @@ TEST_P(Golden, Case) {
     write_file(expectation(dir, "expected.status"), std::to_string(res.run.status) + "\n");
     write_file(expectation(dir, "expected.stdout"), res.run.out);
     write_file(expectation(dir, "expected.stderr"), res.run.err);
+    std::map<std::string, std::string> shared = shared_files(dir + "/outputs", {shared_output_dir});
     std::string outdir = dir + "/out";
     remove_tree(outdir);
-    if (!res.made.empty()) {
+    for (const auto& [name, bytes] : res.made) {
+      if (shared.count(name)) {
+        write_file(shared[name], bytes);
+        continue;
+      }
       make_dir(outdir);
-      for (const auto& [name, bytes] : res.made)
-        write_file(outdir + "/" + name, bytes);
+      size_t slash = name.find('/');
+      if (slash != std::string::npos)
+        make_dir(outdir + "/" + name.substr(0, slash));
+      write_file(outdir + "/" + name, bytes);
     }
     GTEST_SKIP() << "expectations rewritten";
   }
@@ -141,8 +200,8 @@ TEST_P(Golden, Case) {
   EXPECT_EQ(res.run.out, read_file(expectation(dir, "expected.stdout")));
   EXPECT_EQ(res.run.err, read_file(expectation(dir, "expected.stderr")));
   std::map<std::string, std::string> want;
-  for (const std::string& n : list_dir(dir + "/out"))
-    want[n] = read_file(dir + "/out/" + n);
+  for (const auto& [name, from] : case_outputs(dir))
+    want[name] = read_file(from);
   EXPECT_EQ(res.made.size(), want.size()) << "files left behind differ";
   for (const auto& [name, bytes] : want) {
     auto it = res.made.find(name);

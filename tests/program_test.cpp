@@ -109,7 +109,7 @@ TEST(Program, OutputOptionWritesInTheFolderOfItsPath) {
   write_file(in + "/co2.molden", co2);
   write_file(res + "/co2.log", "old");
   chmod(in.c_str(), 0555);
-  progrun r = run_quorel({"-o", res + "/co2.log", in + "/co2.molden"});
+  progrun r = run_quorel({"--int-unit=au", "-o", res + "/co2.log", in + "/co2.molden"});
   chmod(in.c_str(), 0777);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");

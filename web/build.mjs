@@ -6,6 +6,7 @@
 // from their two entries, worker.js and main.js, each module keeping its
 // own scope; the worker's bundle follows the program's module, whose
 // quorelModule it calls.
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -86,8 +87,20 @@ const parts = {
   PAGE: scriptSafe("the page's modules", page),
 };
 // One pass, so that no inlined text is itself searched for placeholders.
-const html = read(path.join(here, "index.html")).replace(/@([A-Z0-9_]+)@/g, (m, k) =>
-  k in parts ? parts[k] : m,
+// Line ends as the browser reads them (CR LF and CR become LF), so that
+// the scripts' hashes below are those of the text it runs.
+let html = read(path.join(here, "index.html"))
+  .replace(/@([A-Z0-9_]+)@/g, (m, k) => (k in parts ? parts[k] : m))
+  .replace(/\r\n?/g, "\n");
+// The content policy runs the page's own scripts by their hashes, and no
+// other inline script. The worker's text is not run as a script element
+// (type text/plain): the worker is made from it as a blob.
+const hashes = [...html.matchAll(/<script(?: type="module")?>([^]*?)<\/script>/g)].map(
+  ([, text]) => `'sha256-${crypto.createHash("sha256").update(text, "utf8").digest("base64")}'`,
 );
+if (hashes.length !== 2) throw new Error(`index.html: ${hashes.length} scripts to hash, not 2`);
+if (html.indexOf("@SCRIPT_HASHES@") > html.indexOf("<style>"))
+  throw new Error("index.html: the content policy must come before everything inlined");
+html = html.replace("@SCRIPT_HASHES@", hashes.join(" "));
 fs.writeFileSync(outPath, html);
 console.log(`wrote ${outPath} (${(html.length / 1e6).toFixed(1)} MB)`);

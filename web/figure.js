@@ -35,6 +35,16 @@ export function curveFor(s, plotWidth) {
   return { lo, hi, peaks, xs, ys: broaden(peaks, s.shape, s.fwhm, xs) };
 }
 
+// The highest point of the curve and the strongest stick, each in one
+// pass (a spread call's arguments would overflow the stack for many).
+export function tops(peaks, ys) {
+  let curveTop = 0;
+  for (const y of ys) if (y > curveTop) curveTop = y;
+  let stickTop = 0;
+  for (const p of peaks) if (p.ir > stickTop) stickTop = p.ir;
+  return { curveTop, stickTop };
+}
+
 // The line under the title: how the curve was made, in one or two lines.
 export function describe(s, lines = 1) {
   const shape = s.shape === Shape.gaussian ? "Gaussian" : "Lorentzian";
@@ -62,9 +72,7 @@ export function spectrumFigure(s, curve) {
   const { lo, hi, peaks, xs, ys } = c;
   const reversed = s.reversed !== false;
   const px = (x) => L + ((reversed ? hi - x : x - lo) / (hi - lo)) * pw;
-  let curveTop = 0;
-  for (const y of ys) curveTop = Math.max(curveTop, y);
-  const stickTop = Math.max(0, ...peaks.map((p) => p.ir));
+  const { curveTop, stickTop } = tops(peaks, ys);
   const yTicks = ticks(0, curveTop > 0 ? curveTop * 1.05 : 1, narrow ? 4 : 6);
   const sTicks = ticks(0, stickTop > 0 ? stickTop * 1.05 : 1, narrow ? 4 : 6);
   const yMax =

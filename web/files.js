@@ -22,6 +22,11 @@ function el(tag, attrs, text) {
   return e;
 }
 
+// A written file that the page cannot show: its download is whole all the
+// same.
+export const unshownText = (why) =>
+  `The page cannot show this file (${why}); its download is the whole output.`;
+
 // on: select(f), remove(f), reconvert(f, options), called from the items.
 export function fileList(ul, on) {
   const records = new Map(); // id -> record
@@ -44,18 +49,11 @@ export function fileList(ul, on) {
     if (f.state === FileState.converting)
       head.append(el("span", { class: "state" }, f.pct >= 0 ? `converting ${f.pct}%` : "waiting"));
     if (f.state === FileState.written) {
-      head.append(
-        el(
-          "a",
-          { class: "download", download: f.downloadName, href: f.url },
-          `Download ${f.downloadName}`,
-        ),
-        el(
-          "span",
-          { class: "state" },
-          `${f.view.modes.length} modes, ${f.view.atoms.length} atoms`,
-        ),
-      );
+      const download = `Download ${f.downloadName}`;
+      head.append(el("a", { class: "download", download: f.downloadName, href: f.url }, download));
+      const { modes, atoms } = f.view || {};
+      const shown = f.unshown ? "not shown" : `${modes.length} modes, ${atoms.length} atoms`;
+      head.append(el("span", { class: f.unshown ? "state bad" : "state" }, shown));
     }
     if (f.state === FileState.failed)
       head.append(el("span", { class: "state bad" }, "not converted"));
@@ -79,6 +77,8 @@ export function fileList(ul, on) {
     details.append(sum, form.element);
     li.append(details);
     if (f.state === FileState.failed) li.append(el("pre", { class: "report" }, f.stderr));
+    if (f.state === FileState.written && f.unshown)
+      li.append(el("p", { class: "unshown" }, unshownText(f.unshown)));
     if (f.state === FileState.written && f.stderr) {
       li.append(el("pre", { class: "warning" }, f.stderr));
       if (f.stderr.includes(UNIT_HINT) && f.options.intUnit !== "km/mol") {
@@ -153,14 +153,15 @@ export function fileList(ul, on) {
     // warnings, what the page shows and the run's figures.
     done(f, m) {
       if (f.url) URL.revokeObjectURL(f.url);
-      f.blob = m.outBytes ? new Blob([m.outBytes], { type: "text/plain" }) : null;
+      f.blob = m.output || null;
       f.url = f.blob ? URL.createObjectURL(f.blob) : null;
       Object.assign(f, {
-        state: m.status === 0 && m.outBytes ? FileState.written : FileState.failed,
+        state: m.status === 0 && m.output ? FileState.written : FileState.failed,
         stderr: m.stderr,
         outName: m.outName,
         args: m.args,
         view: m.view,
+        unshown: m.view ? null : m.viewError || "its output could not be read",
         convertMs: m.convertMs,
         memoryBytes: m.memoryBytes,
       });
@@ -170,6 +171,11 @@ export function fileList(ul, on) {
     // A file whose bytes could not be read at all.
     unreadable(f, message) {
       Object.assign(f, { state: FileState.failed, stderr: message });
+      render(f);
+    },
+    // A written file that the page could not draw, and why.
+    cannotShow(f, why) {
+      f.unshown = why;
       render(f);
     },
     // The one file marked as selected, or none.

@@ -17,26 +17,51 @@ function modeFields(line) {
 
 const num = (s) => (s.startsWith("*") ? NaN : parseFloat(s)); // "****": a field that overflowed
 
-function lineAt(text, pos) {
-  const end = text.indexOf("\n", pos);
-  return text.slice(pos, end < 0 ? text.length : end).replace(/\r$/, "");
+// The output is read as bytes, a line at a time: a whole output may be
+// longer than the engine's longest string (about 512 MiB), while each
+// line is short.
+const latin1 = new TextDecoder("latin1");
+const LF = 10;
+const CR = 13;
+
+function lineAt(bytes, pos) {
+  let end = bytes.indexOf(LF, pos);
+  if (end < 0) end = bytes.length;
+  if (end > pos && bytes[end - 1] === CR) --end;
+  return latin1.decode(bytes.subarray(pos, end));
 }
 
-function nextLine(text, pos) {
-  const end = text.indexOf("\n", pos);
-  return end < 0 ? text.length : end + 1;
+function nextLine(bytes, pos) {
+  const end = bytes.indexOf(LF, pos);
+  return end < 0 ? bytes.length : end + 1;
 }
 
-export function readOutput(text) {
-  const atoms = []; // {z, x, y, z}
+// Where text (ASCII) first occurs in bytes from pos on, or -1. The search
+// steps from one occurrence of the text's first letter to the next.
+function find(bytes, text, pos) {
+  const want = [...text].map((c) => c.charCodeAt(0));
+  const anchor = want.findIndex((b) => b !== 0x20);
+  for (let at = pos + anchor; ; ++at) {
+    at = bytes.indexOf(want[anchor], at);
+    if (at < 0) return -1;
+    const start = at - anchor;
+    let k = 0;
+    while (k < want.length && bytes[start + k] === want[k]) ++k;
+    if (k === want.length) return start;
+  }
+}
+
+// The atoms, cell vectors and modes of an output (a Uint8Array).
+export function readOutput(bytes) {
+  const atoms = []; // {an, xyz}
   const cell = []; // up to three vectors
-  let pos = text.indexOf("orientation:");
+  let pos = find(bytes, "orientation:", 0);
   if (pos >= 0) {
-    for (let k = 0; k < 5; ++k) pos = nextLine(text, pos); // title, rules and headings
-    for (; pos < text.length; pos = nextLine(text, pos)) {
+    for (let k = 0; k < 5; ++k) pos = nextLine(bytes, pos); // title, rules and headings
+    for (; pos < bytes.length; pos = nextLine(bytes, pos)) {
       // Center, atomic number and type, then X, Y and Z in 12 columns each
       // from column 34.
-      const line = lineAt(text, pos);
+      const line = lineAt(bytes, pos);
       const f = line.trim().split(/\s+/);
       if (f.length < 6 || !/^\d+$/.test(f[0])) break;
       const an = parseInt(f[1], 10);
@@ -51,21 +76,21 @@ export function readOutput(text) {
   const modes = [];
   pos = 0;
   for (;;) {
-    pos = text.indexOf("\n Frequencies --", pos);
+    pos = find(bytes, "\n Frequencies --", pos);
     if (pos < 0) break;
     pos += 1;
-    const freqs = modeFields(lineAt(text, pos)).map(num);
+    const freqs = modeFields(lineAt(bytes, pos)).map(num);
     const none = freqs.map(() => null);
     let [ir, rmass, frc] = [freqs.map(() => 0), none, none];
-    let p = nextLine(text, pos);
-    for (; p < text.length; p = nextLine(text, p)) {
-      const l = lineAt(text, p);
+    let p = nextLine(bytes, pos);
+    for (; p < bytes.length; p = nextLine(bytes, p)) {
+      const l = lineAt(bytes, p);
       if (l.startsWith(" IR Inten")) ir = modeFields(l).map(num);
       else if (l.startsWith(" Red. masses --")) rmass = modeFields(l).map(num);
       else if (l.startsWith(" Frc consts  --")) frc = modeFields(l).map(num);
       if (l.startsWith("  Atom  AN")) break;
     }
-    const rows = nextLine(text, p);
+    const rows = nextLine(bytes, p);
     freqs.forEach((freq, col) =>
       modes.push({ freq, ir: ir[col], rmass: rmass[col], frc: frc[col], rows, col }),
     );
@@ -75,11 +100,11 @@ export function readOutput(text) {
 }
 
 // The displacements of one mode, x y z for each atom, from its block.
-export function displacements(text, mode, natoms) {
+export function displacements(bytes, mode, natoms) {
   const d = new Float64Array(3 * natoms);
   let pos = mode.rows;
-  for (let a = 0; a < natoms; ++a, pos = nextLine(text, pos)) {
-    const f = lineAt(text, pos).trim().split(/\s+/);
+  for (let a = 0; a < natoms; ++a, pos = nextLine(bytes, pos)) {
+    const f = lineAt(bytes, pos).trim().split(/\s+/);
     for (let k = 0; k < 3; ++k) d[3 * a + k] = num(f[2 + 3 * mode.col + k] || "0");
   }
   return d;
@@ -89,27 +114,39 @@ export function displacements(text, mode, natoms) {
 // (K) and pressure (atm), the zero-point, energy, enthalpy and Gibbs
 // free energy corrections (hartree), and the entropy (cal/(mol K)) where
 // the table of E (Thermal), CV and S is written. null without a summary.
-export function readThermo(text) {
-  const at = text.lastIndexOf("\n Temperature ");
+export function readThermo(bytes) {
+  let at = -1;
+  for (let p = find(bytes, "\n Temperature ", 0); p >= 0; p = find(bytes, "\n Temperature ", p + 1))
+    at = p;
   if (at < 0) return null;
-  const line = lineAt(text, at + 1);
-  const m = /Temperature\s+(\S+)\s+Kelvin\.\s+Pressure\s+(\S+)\s+Atm\./.exec(line);
+  const m = /Temperature\s+(\S+)\s+Kelvin\.\s+Pressure\s+(\S+)\s+Atm\./.exec(lineAt(bytes, at + 1));
   if (!m) return null;
-  const after = text.slice(at);
-  const value = (label) => {
-    const r = new RegExp(`\\n ${label.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}=\\s*(\\S+)`).exec(
-      after,
-    );
-    return r ? num(r[1]) : null;
-  };
-  const total = /\n\s+E \(Thermal\)[^\n]*\n[^\n]*\n Total\s+(\S+)\s+(\S+)\s+(\S+)/.exec(text);
-  return {
+  const t = {
     temperature: num(m[1]),
     pressure: num(m[2]),
-    zeroPoint: value("Zero-point correction"),
-    energy: value("Thermal correction to Energy"),
-    enthalpy: value("Thermal correction to Enthalpy"),
-    gibbs: value("Thermal correction to Gibbs Free Energy"),
-    entropy: total ? num(total[3]) : null,
+    zeroPoint: null,
+    energy: null,
+    enthalpy: null,
+    gibbs: null,
+    entropy: null,
   };
+  const labels = [
+    ["zeroPoint", " Zero-point correction="],
+    ["energy", " Thermal correction to Energy="],
+    ["enthalpy", " Thermal correction to Enthalpy="],
+    ["gibbs", " Thermal correction to Gibbs Free Energy="],
+  ];
+  // The lines after the temperature, up to the end of the file.
+  let thermal = false;
+  for (let p = nextLine(bytes, at + 1); p < bytes.length; p = nextLine(bytes, p)) {
+    const l = lineAt(bytes, p);
+    for (const [k, label] of labels)
+      if (l.startsWith(label)) t[k] = num(l.slice(label.length).trim());
+    if (/^\s+E \(Thermal\)\s+CV\s+S/.test(l)) thermal = true;
+    else if (thermal && l.startsWith(" Total ")) {
+      t.entropy = num(l.trim().split(/\s+/)[3]);
+      thermal = false;
+    }
+  }
+  return t;
 }

@@ -1,6 +1,6 @@
 // The page: files in, the worker converts, the file list, the molecule and
 // the spectrum show what the program gave.
-import { fileList } from "./files.js";
+import { fileList, unshownText } from "./files.js";
 import { FileState, Message } from "./messages.js";
 import { moleculeView } from "./molecule.js";
 import { spectrumView } from "./spectrum.js";
@@ -24,6 +24,7 @@ let shownDisp = null;
 let pendingFlow = null; // {id, t0}: timing of a drop to its first picture
 let features = { intAuto: false, thermo: false }; // what the program has, once loaded
 let nextOptions = defaults(features); // the switches: options of the files dropped next
+let chosen = {}; // of those, the ones the user set
 
 // The one hook for the tests and the benchmark: window.quorelTiming gains
 // each figure as it is known.
@@ -47,7 +48,15 @@ const spectrum = spectrumView($("spectrum"), (i) => selectMode(i));
 // The switches at the top: the options of the files dropped next, and
 // "apply to all" for the files already there.
 function switches() {
-  const form = optionsForm(nextOptions, features, (opts) => (nextOptions = opts), true);
+  const form = optionsForm(
+    nextOptions,
+    features,
+    (opts) => {
+      for (const k of Object.keys(opts)) if (opts[k] !== nextOptions[k]) chosen[k] = opts[k];
+      nextOptions = opts;
+    },
+    true,
+  );
   $("switches").replaceChildren(form.element);
 }
 switches();
@@ -124,7 +133,8 @@ worker.onmessage = (e) => {
     // The program is loaded: how long that took from the page's start.
     tellTiming("readyMs", Math.round(performance.now()));
     features = m.features;
-    nextOptions = { ...defaults(features), ...pick(nextOptions, features) };
+    // The defaults of this program, and what the user set before it was loaded.
+    nextOptions = { ...defaults(features), ...pick(chosen, features) };
     switches();
     list.setFeatures(features);
     document.body.dataset.features = JSON.stringify(features);
@@ -163,29 +173,49 @@ $("apply-all").addEventListener("click", () => {
     if (f.bytes && !sameOptions(f.options, nextOptions)) convert(f, { ...nextOptions });
 });
 
+const reason = (err) => (err && err.message ? err.message : String(err));
+
+function clearView(title, note) {
+  $("title").textContent = title;
+  $("note").textContent = note;
+  $("mode-label").textContent = "";
+  $("modes").querySelector("thead").replaceChildren();
+  $("modes").querySelector("tbody").replaceChildren();
+  $("thermo").hidden = true;
+  molecule.clear();
+  spectrum.clear();
+}
+
+// A written file that the page fails to read or draw is marked so, in the
+// list and in the viewer; its download stays as it is.
+function cannotShow(f, why) {
+  list.cannotShow(f, why);
+  if (selected === f) {
+    shownMode = -1;
+    clearView(f.label || f.name, unshownText(why));
+  }
+}
+
 function select(f, keepMode = -1) {
   selected = f;
   shownMode = -1;
   shownDisp = null;
   list.select(f);
-  if (!f || f.state !== FileState.written) {
-    $("title").textContent = "No file selected";
-    $("mode-label").textContent = "";
-    $("modes").querySelector("thead").replaceChildren();
-    $("modes").querySelector("tbody").replaceChildren();
-    $("thermo").hidden = true;
-    molecule.clear();
-    spectrum.clear();
-    return;
-  }
+  if (!f || f.state !== FileState.written) return clearView("No file selected", "");
+  if (f.unshown) return clearView(f.label || f.name, unshownText(f.unshown));
   $("title").textContent = f.label || f.name;
-  molecule.show(f.view);
+  $("note").textContent = "";
   const rigid = new Set(f.view.rigid);
   const mode =
     keepMode >= 0 && f.view.modes[keepMode] ? keepMode : firstVibration(f.view.modes, rigid);
-  spectrum.show(f.label || f.name, f.view.modes, rigid, mode);
-  modeTable(f, rigid);
-  thermo(f);
+  try {
+    molecule.show(f.view);
+    spectrum.show(f.label || f.name, f.view.modes, rigid, mode);
+    modeTable(f, rigid);
+    thermo(f);
+  } catch (err) {
+    return cannotShow(f, reason(err));
+  }
   if (pendingFlow && pendingFlow.id === f.id) {
     // The first picture of the molecule and the spectrum is on the screen
     // after the next frame.
@@ -284,7 +314,7 @@ function thermo(f) {
 
 function selectMode(i) {
   const f = selected;
-  if (!f || !f.view.modes[i]) return;
+  if (!f || f.unshown || !f.view.modes[i]) return;
   shownMode = i;
   for (const tr of $("modes").querySelectorAll("tr.selected")) tr.classList.remove("selected");
   const tr = $("modes").querySelector(`tr[data-mode="${i}"]`);
@@ -295,13 +325,18 @@ function selectMode(i) {
   worker.postMessage({ kind: Message.mode, id: f.id, mode: i });
 }
 
+// The selected file's mode moving, as far as its displacements are here.
 function animate() {
-  if (selected && shownDisp)
+  if (!selected || !shownDisp || selected.unshown) return;
+  try {
     molecule.animate(selected.view, shownDisp, {
       amplitude: Number($("amplitude").value),
       speed: Number($("speed").value),
       arrows: $("arrows").checked,
     });
+  } catch (err) {
+    cannotShow(selected, reason(err));
+  }
 }
 for (const id of ["amplitude", "speed", "arrows"]) $(id).addEventListener("change", animate);
 
@@ -437,19 +472,24 @@ $("save-gif").addEventListener("click", async () => {
   if (!selected || !shownDisp || gifWaiting) return;
   $("save-gif").disabled = true;
   say("export-error", "");
-  const frames = await molecule.frames(480);
-  gifWaiting = { stem: stem(), mode: shownMode };
-  const delayMs = Math.max(20, Math.round(molecule.interval() / 10) * 10);
-  worker.postMessage(
-    {
-      kind: Message.gif,
-      frames: frames.pixels,
-      width: frames.width,
-      height: frames.height,
-      delayMs,
-    },
-    frames.pixels.map((p) => p.buffer),
-  );
+  try {
+    const frames = await molecule.frames(480);
+    gifWaiting = { stem: stem(), mode: shownMode };
+    const delayMs = Math.max(20, Math.round(molecule.interval() / 10) * 10);
+    worker.postMessage(
+      {
+        kind: Message.gif,
+        frames: frames.pixels,
+        width: frames.width,
+        height: frames.height,
+        delayMs,
+      },
+      frames.pixels.map((p) => p.buffer),
+    );
+  } catch (err) {
+    say("export-error", `the GIF could not be made: ${reason(err)}`);
+    $("save-gif").disabled = false;
+  }
   animate();
 });
 $("save-webm").hidden = !webmType();
@@ -478,7 +518,7 @@ $("save-webm").addEventListener("click", async () => {
     );
     download(`${stem()}_mode${shownMode + 1}.webm`, blob);
   } catch (err) {
-    say("export-error", `the video could not be made: ${err.message || err}`);
+    say("export-error", `the video could not be made: ${reason(err)}`);
   }
   $("save-webm").disabled = false;
   animate();

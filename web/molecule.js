@@ -9,8 +9,53 @@
 
 const LARGE = 300; // atoms
 
+// How far the atoms spread along x, y and z (the largest coordinate less
+// the smallest), in one pass over them: a spread call's arguments would
+// overflow the stack for a large molecule.
+export function spreads(atoms) {
+  if (atoms.length === 0) return [0, 0, 0];
+  const lo = [Infinity, Infinity, Infinity];
+  const hi = [-Infinity, -Infinity, -Infinity];
+  for (const a of atoms)
+    for (let k = 0; k < 3; ++k) {
+      lo[k] = Math.min(lo[k], a.xyz[k]);
+      hi[k] = Math.max(hi[k], a.xyz[k]);
+    }
+  return hi.map((h, k) => h - lo[k]);
+}
+
+// Where the browser gives the page no WebGL (3Dmol.js then makes no
+// viewer, or throws), the molecule is not drawn and its pane says so; the
+// rest of the page works.
+function noMolecule(el) {
+  const note = document.createElement("p");
+  note.className = "unavailable";
+  note.textContent =
+    "The molecule cannot be drawn: this browser gives the page no WebGL. " +
+    "The outputs, the modes and the spectrum are all here.";
+  el.replaceChildren(note);
+  const nothing = () => {};
+  const noFrames = async () => {
+    throw new Error("the molecule is not drawn in this browser (no WebGL)");
+  };
+  return {
+    show: nothing,
+    animate: nothing,
+    clear: nothing,
+    resize: nothing,
+    frames: noFrames,
+    interval: () => 60,
+  };
+}
+
 export function moleculeView(el) {
-  const viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: true });
+  let viewer = null;
+  try {
+    viewer = $3Dmol.createViewer(el, { backgroundColor: "white", antialias: true });
+  } catch {
+    viewer = null;
+  }
+  if (!viewer) return noMolecule(el);
   let shown = null; // {view, disp, look: {amplitude, speed, arrows}}
   let interval = 60; // ms from one frame to the next
 
@@ -19,10 +64,7 @@ export function moleculeView(el) {
   // molecule is seen face-on, not edge-on. Only the picture turns.
   let turn = (p) => p;
   function chooseTurn(view) {
-    const spread = [0, 1, 2].map((k) => {
-      const v = view.atoms.map((a) => a.xyz[k]);
-      return v.length ? Math.max(...v) - Math.min(...v) : 0;
-    });
+    const spread = spreads(view.atoms);
     const least = spread.indexOf(Math.min(...spread));
     turn =
       least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;

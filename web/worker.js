@@ -32,11 +32,20 @@ ready.then((q) => {
   postMessage({ kind: Message.ready, features });
 });
 
-const outputs = new Map(); // id -> {text, view}
+const outputs = new Map(); // id -> {bytes, view}: what a mode's displacements are read from
 const latin1 = new TextDecoder("latin1");
+const reason = (err) => (err && err.message ? err.message : String(err));
+
+// The program takes a name of blanks (spaces) for no name, and names its
+// output after its input: such a file is not given to it.
+const NO_NAME =
+  "this file's name is empty or only blanks, and the output is named after it: " +
+  "rename the file and give it again";
 
 async function convert(m) {
   const q = await ready;
+  outputs.delete(m.id);
+  if (/^ *$/.test(m.name)) return postMessage(failed(m.id, NO_NAME));
   current = m.id;
   lastTold = -1;
   const args = [...argsFor(m.options, features), "--", m.name];
@@ -46,40 +55,54 @@ async function convert(m) {
   let outName = null;
   let outBytes = null;
   for (const [n, bytes] of Object.entries(res.files)) [outName, outBytes] = [n, bytes];
+  // What the page shows is read from the output; should that fail, the
+  // output is still there to download, and the page says why it shows
+  // nothing.
   let view = null;
-  if (outBytes) {
-    const text = latin1.decode(outBytes);
-    view = readOutput(text);
-    view.symbols = view.atoms.map((a) => q.element(a.an) || "X");
-    outputs.set(m.id, { text, view });
-  } else outputs.delete(m.id);
-  const reply = {
+  let viewError = null;
+  if (outBytes)
+    try {
+      view = readOutput(outBytes);
+      view.symbols = view.atoms.map((a) => q.element(a.an) || "X");
+      view.rigid = [
+        ...rigidModes(
+          view.modes,
+          view.atoms.map((a) => a.xyz),
+          view.cell.length === 3,
+        ),
+      ];
+      view.thermo = readThermo(outBytes);
+      outputs.set(m.id, { bytes: outBytes, view });
+    } catch (err) {
+      view = null;
+      viewError = reason(err);
+    }
+  postMessage({
     kind: Message.done,
     id: m.id,
     status: res.status,
     stdout: latin1.decode(res.stdout),
     stderr: new TextDecoder().decode(res.stderr),
     outName,
-    outBytes,
     args,
+    // The download; the bytes stay here for the modes' displacements.
+    output: outBytes && new Blob([outBytes], { type: "text/plain" }),
     view: view && {
       atoms: view.atoms,
       cell: view.cell,
       symbols: view.symbols,
       modes: view.modes.map(({ freq, ir, rmass, frc }) => ({ freq, ir, rmass, frc })),
-      rigid: [
-        ...rigidModes(
-          view.modes,
-          view.atoms.map((a) => a.xyz),
-          view.cell.length === 3,
-        ),
-      ],
-      thermo: readThermo(outputs.get(m.id).text),
+      rigid: view.rigid,
+      thermo: view.thermo,
     },
+    viewError,
     convertMs,
     memoryBytes: wasm.HEAPU8.length, // the module's memory, which only grows
-  };
-  postMessage(reply, outBytes ? [outBytes.buffer] : []);
+  });
+}
+
+function failed(id, stderr) {
+  return { kind: Message.done, id, status: 1, stdout: "", stderr, outName: null, output: null };
 }
 
 // The animation's frames (RGBA) as a GIF.
@@ -88,18 +111,14 @@ function gif(m) {
     const bytes = encodeGif(m.frames, m.width, m.height, m.delayMs);
     postMessage({ kind: Message.gif, token: m.token, bytes }, [bytes.buffer]);
   } catch (err) {
-    postMessage({
-      kind: Message.gif,
-      token: m.token,
-      error: String(err && err.message ? err.message : err),
-    });
+    postMessage({ kind: Message.gif, token: m.token, error: reason(err) });
   }
 }
 
 function mode(m) {
   const o = outputs.get(m.id);
   if (!o || !o.view.modes[m.mode]) return;
-  const d = displacements(o.text, o.view.modes[m.mode], o.view.atoms.length);
+  const d = displacements(o.bytes, o.view.modes[m.mode], o.view.atoms.length);
   postMessage({ kind: Message.mode, id: m.id, mode: m.mode, disp: d }, [d.buffer]);
 }
 
@@ -108,16 +127,7 @@ function mode(m) {
 function convertOrSay(m) {
   convert(m).catch((err) => {
     outputs.delete(m.id);
-    postMessage({
-      kind: Message.done,
-      id: m.id,
-      status: 1,
-      stdout: "",
-      outName: null,
-      outBytes: null,
-      view: null,
-      stderr: `the page could not run the conversion: ${err && err.message ? err.message : err}`,
-    });
+    postMessage(failed(m.id, `the page could not run the conversion: ${reason(err)}`));
   });
 }
 

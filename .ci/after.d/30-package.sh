@@ -35,7 +35,7 @@ printf '%s\n' "$version"
 [[ "$version" == "quorel "[0-9]* ]] || { echo "quorel --version: no name line first" >&2; exit 1; }
 cp examples/co2.molden "$work/"
 (cd "$work" && quorel co2.molden)
-cmp "$work/co2_fake.out" tests/cases/co2_example/out/co2_fake.out
+cmp "$work/co2_fake.out" tests/outputs/co2_fake.out
 man -w quorel
 [ -f /usr/share/doc/quorel/LICENSE ] || { echo "no /usr/share/doc/quorel/LICENSE" >&2; exit 1; }
 

@@ -1,6 +1,8 @@
 // What the POSIX files of os/ share: start.cpp (signals and the temporary
 // file they remove), read.cpp (names and reading), output.cpp (the output
-// file) and console.cpp (standard input, output and error).
+// file), links.cpp (its links followed), attributes.cpp (the permissions,
+// owner, ACL and extended attributes it is given) and console.cpp
+// (standard input, output and error).
 #pragma once
 
 // Offsets of 64 bits (off_t) on 32-bit systems too.
@@ -29,6 +31,24 @@ inline bool same_inode(const struct stat& a, const struct stat& b) {
 // name after it.
 std::string folder_of(const std::string& path);
 std::string base_of(const std::string& path);
+
+// How following an output path's links by hand ended (links.cpp).
+enum class link_walk {
+  done,    // at a name that is no link (or that cannot be read as one)
+  loop,    // more links in a row than the system follows
+  foreign, // at a link that another user made in a shared folder
+};
+// Follows the symbolic links at path to the name they lead to, final (path
+// itself when it is no link); final is the last name reached when the walk
+// stops early.
+link_walk follow_links(const std::string& path, std::string& final);
+
+// Gives the finished temporary file fd, whose status is mine, the
+// permissions, owner, ACL and extended attributes of the earlier file name
+// in the folder dir, or those of a new file (attributes.cpp); false with
+// the reason when the earlier file is read-only or the mode cannot be set.
+bool give_attributes(int fd, int dir, const std::string& name, const struct stat& mine,
+                     std::string& why);
 
 // All n bytes to the descriptor fd, again after an interrupted write.
 bool write_all(int fd, const char* p, size_t n, std::string& why);

@@ -28,6 +28,15 @@ Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt
 Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am Cm Bk Cf Es Fm Md No Lr Rf
 Db Sg Bh Hs Mt Ds Rg Cn Nh Fl Mc Lv Ts Og""".lower().split()
 JMOLDATA = os.environ.get("QUOREL_JMOLDATA", "/usr/share/jmol/JmolData.jar")
+# The masses of the most abundant isotopes (AME2020), in u, of the elements
+# of the reader inputs and samples: the reduced masses the --compat layout
+# computes.
+ISOTOPE = {1: 1.00782503224, 2: 4.00260325413, 3: 7.0160034366, 4: 9.012183065,
+           5: 11.00930536, 6: 12.0, 7: 14.00307400443, 8: 15.99491461957,
+           9: 18.99840316273, 10: 19.9924401762, 11: 22.989769282, 12: 23.985041697,
+           13: 26.98153853, 14: 27.97692653465, 15: 30.97376199842, 16: 31.9720711744,
+           17: 34.968852682, 18: 39.9623831237, 35: 78.9183376, 53: 126.9044719,
+           54: 131.9041550856, 78: 194.9647917}
 
 
 # ---- what the Molden file holds, read independently of the program ----
@@ -84,10 +93,17 @@ def molden_reference(path, km):
     keep = [i for i, v in enumerate(freqs) if v != 0.0]
     cell = [[float(v) for v in r[:3]] for r in secs["[Cell]"][1][:3]] \
         if "[Cell]" in secs else None
-    # The reduced masses: [RMASS], else the first column of [MASS]; zeros
-    # without either (the --compat rows say 0.0000 then).
+    # The reduced masses: [RMASS], else the first column of [MASS]; without
+    # either, those of the modes, sum(m x^2) / sum(x^2).
     label = "[RMASS]" if "[RMASS]" in secs else "[MASS]" if "[MASS]" in secs else None
-    rmass = [float(r[0]) for r in secs[label][1]] if label else [0.0] * len(freqs)
+    if label:
+        rmass = [float(r[0]) for r in secs[label][1]]
+    else:
+        rmass = []
+        for m in modes:
+            weighted = sum(ISOTOPE[nums[j // 3]] * x * x for j, x in enumerate(m))
+            plain = sum(x * x for x in m)
+            rmass.append(weighted / plain if plain > 0 else 0.0)
     return {"geoms": [(nums, coords)], "freqs": [freqs[i] for i in keep],
             "ints": [ints[i] for i in keep], "disps": [disps[i] for i in keep],
             "rmass": [rmass[i] for i in keep], "cell": cell}
@@ -313,11 +329,6 @@ def check(reader, quorel, molden, opts):
     reader: ("ok" | "ok+empty" | "rejected" | "misread" | "quorel failed",
     message); "ok+empty": every value agrees, and the reader added the empty
     modes that it adds to Gaussian's own five-decimal output."""
-    km = "--int-unit=km/mol" in opts or any(
-        a == "--int-unit" and b == "km/mol" for a, b in zip(opts, opts[1:]))
-    ref = molden_reference(molden, km)
-    ref["charge"], ref["mult"] = option_value(opts, "--charge", 0), option_value(
-        opts, "--multiplicity", 1)
     hpmodes = "--hpmodes" in opts
     name = os.path.basename(molden)
     with tempfile.TemporaryDirectory(prefix="quorel-readers-") as tmp:
@@ -328,6 +339,14 @@ def check(reader, quorel, molden, opts):
         if run.returncode != 0 or not os.path.isfile(out):
             return "quorel failed", "quorel failed on %s (status %d):\n%s%s" % (
                 name, run.returncode, run.stdout, run.stderr)
+        # The unit of [INT]: as the option says, else as the program's note
+        # says it decided.
+        km = "--int-unit=km/mol" in opts or any(
+            a == "--int-unit" and b == "km/mol" for a, b in zip(opts, opts[1:])) or \
+            "[INT] read as km/mol (" in run.stderr
+        ref = molden_reference(molden, km)
+        ref["charge"], ref["mult"] = option_value(opts, "--charge", 0), option_value(
+            opts, "--multiplicity", 1)
         try:
             got = READERS[reader](out)
         except Exception as e:

@@ -4,8 +4,8 @@ given) and read each result back with every reader, as readback.py does
 for one file: for Molden files that may not be copied into the project.
 
 usage: samples.py QUOREL DIR [quorel options...]
-The [INT] unit of each file is taken to be km/mol when its largest value is
-above 10 (as the program's own warning judges), else atomic units. Prints
+The [INT] unit of each file is the one the program decides for it (the
+default, --int-unit=auto) and names in its note, unless an option gives one. Prints
 one line per file and reader; exits 1 when a reader disagrees with a file
 that converts, 77 when a reader is missing.
 """
@@ -28,19 +28,6 @@ def molden_files(top):
                 yield path
 
 
-def int_unit(path):
-    secs = readback.molden_sections(path)
-    if "[INT]" not in secs:
-        return []
-    values = []
-    for r in secs["[INT]"][1]:
-        try:
-            values.append(float(r[0]))
-        except ValueError:
-            pass
-    return ["--int-unit=km/mol"] if values and max(values) > 10 else []
-
-
 def main():
     quorel, top, opts = sys.argv[1], sys.argv[2], sys.argv[3:]
     for reader, _ in readback.READERS.items():
@@ -53,7 +40,7 @@ def main():
         for reader in readback.READERS:
             try:
                 result, message = readback.check(reader, quorel, path,
-                                                 ["--compat"] + opts + int_unit(path))
+                                                 ["--compat"] + opts)
             except Exception as e:  # the reference reading of readback.py
                 print("NO REFERENCE: %s: %s: %s" % (name, type(e).__name__, e))
                 break

@@ -9,17 +9,17 @@
 #  - a failed run on a console of its own (alone on it, as when started from
 #    Explorer) asks for ENTER and waits for it;
 #  - a failed run under cmd, which shares the console, does not;
-#  - a drop (a file as argument, alone on the console) that warns shows the
-#    warning and waits for ENTER; a drop without warnings ends at once; a
-#    drop of two files waits.
+#  - a drop (a file as argument, alone on the console) whose [INT] unit had
+#    to be assumed shows the note and waits for ENTER; a drop without
+#    warnings ends at once; a drop of two files waits.
 set -uo pipefail
 winerun=$1 prefix=$2 exe=$3 src=$4 work=$5
 command -v script >/dev/null || { echo "SKIP: no script (util-linux) for a pseudo-terminal"; exit 0; }
 rm -rf "$work" || exit 1
 mkdir -p "$work/données"
 cp "$src/examples/co2.molden" "$work/données/水 1.molden"
-cp "$src/tests/inputs/water-kmmol.molden" "$work/water.molden"
-cp "$src/tests/cases/int_unit_cp2k_au/water-VIBRATIONS-1.mol" "$work/cp2k.mol"
+cp "$src/examples/co2.molden" "$work/assumed.molden"
+cp "$src/tests/inputs/water-VIBRATIONS-1.mol" "$work/cp2k.mol"
 cd "$work" || exit 1
 winexe="Z:${exe//\//\\}"
 fail=0
@@ -72,7 +72,7 @@ out=$(on_tty "Input path of Molden file" '"données\\水 1.molden"\r' \
   "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe")
 status=$?
 check "typed Unicode path: status 0 (got $status)" $(( status != 0 ))
-cmp -s "données/水 1_fake.out" "$src/tests/cases/co2_example/out/co2_fake.out"
+cmp -s "données/水 1_fake.out" "$src/tests/outputs/co2_fake.out"
 check "typed Unicode path: the output is the Linux program's" $?
 grep -qF 'written to données\水 1_fake.out' <<<"$out"
 check "typed Unicode path: shown as typed on the console" $?
@@ -98,20 +98,21 @@ grep -qF "cannot open 'missing.molden'" <<<"$out"
 check "under cmd: the report" $?
 ! grep -qF "Press ENTER" <<<"$out"
 check "under cmd: no question" $?
-# 4. A drop of a file whose [INT] values are km/mol: converted, the warning
+# 4. A drop of a file whose [INT] unit neither its layout nor its values
+# tell: converted in atomic units, the note that says how to choose km/mol
 # shown, and the window waits for ENTER (it ends only after ENTER).
-out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe" water.molden)
+out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe" assumed.molden)
 status=$?
 ended=$(date +%s.%N)
-check "drop that warns: status 0 (got $status)" $(( status != 0 ))
-cmp -s water_fake.out "$src/tests/cases/int_unit_km_mol_file_warns/out/water_fake.out"
-check "drop that warns: the output is the Linux program's" $?
-grep -qF "quorel: warning: water.molden: the largest [INT] value" <<<"$out"
-check "drop that warns: the warning is shown" $?
+check "drop with an assumed unit: status 0 (got $status)" $(( status != 0 ))
+cmp -s assumed_fake.out "$src/tests/outputs/co2_fake.out"
+check "drop with an assumed unit: the output is the Linux program's" $?
+grep -qF "quorel: note: assumed.molden: [INT] read as atomic units (assumed" <<<"$out"
+check "drop with an assumed unit: the note is shown" $?
 grep -qF "Press ENTER button to exit" <<<"$out"
-check "drop that warns: asks for ENTER" $?
+check "drop with an assumed unit: asks for ENTER" $?
 ended_after_typing
-check "drop that warns: waits for ENTER (ended after it was typed)" $?
+check "drop with an assumed unit: waits for ENTER (ended after it was typed)" $?
 
 # 5. A drop of a good CP2K file: converted, no question, ends by itself.
 out=$(on_tty -- "$winerun" "$prefix" "$winexe" cp2k.mol)
@@ -130,7 +131,7 @@ status=$?
 ended=$(date +%s.%N)
 check "drop of two files: status 0 (got $status)" $(( status != 0 ))
 cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_fake.out" &&
-  cmp -s co2_fake.out "$src/tests/cases/co2_example/out/co2_fake.out"
+  cmp -s co2_fake.out "$src/tests/outputs/co2_fake.out"
 check "drop of two files: both outputs are the Linux program's" $?
 ended_after_typing
 check "drop of two files: waits for ENTER (ended after it was typed)" $?

@@ -12,7 +12,17 @@ import { FileState } from "../messages.js";
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 export const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"));
 export const cases = path.join(root, "tests/cases");
-export const golden = (c, n) => fs.readFileSync(path.join(cases, c, "out", n));
+// A case's output file: its own (out/), or a shared one its outputs file
+// names (tests/outputs).
+export function golden(c, n) {
+  const own = path.join(cases, c, "out", n);
+  if (fs.existsSync(own)) return fs.readFileSync(own);
+  for (const l of fs.readFileSync(path.join(cases, c, "outputs"), "utf8").split("\n")) {
+    const [file, name] = l.split(" ");
+    if ((name || file) === n) return fs.readFileSync(path.join(cases, "../outputs", file));
+  }
+  throw new Error(`case ${c} leaves no ${n}`);
+}
 export const input = (p) => path.join(root, p);
 export const native = process.env.QUOREL_NATIVE || path.join(root, "build/quorel");
 export const hasNative = !!process.env.QUOREL_NATIVE || fs.existsSync(native);
@@ -71,14 +81,15 @@ export async function openPage(viewport = { width: 1280, height: 1000 }) {
   await page.waitForFunction(() => document.body.dataset.features);
   const features = JSON.parse(await page.evaluate(() => document.body.dataset.features));
 
-  // Drops files on the page (or on an element) as a file manager would,
-  // each under a name; the content a path or a Buffer.
-  async function drop(files, on = "body") {
-    const payload = files.map(([name, p]) => ({
+  // Drops files on the page (or on an element of it) as a file manager
+  // would, each under a name; the content a path or a Buffer. Each helper
+  // takes another page of the same browser as its last argument.
+  async function drop(files, on = "body", p = page) {
+    const payload = files.map(([name, from]) => ({
       name,
-      b64: (Buffer.isBuffer(p) ? p : fs.readFileSync(p)).toString("base64"),
+      b64: (Buffer.isBuffer(from) ? from : fs.readFileSync(from)).toString("base64"),
     }));
-    await page.evaluate(
+    await p.evaluate(
       ([payload, on]) => {
         const dt = new DataTransfer();
         for (const f of payload)
@@ -92,25 +103,34 @@ export async function openPage(viewport = { width: 1280, height: 1000 }) {
     );
   }
   const exactly = (s) => new RegExp(`^${s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
-  const entry = (label) =>
-    page.locator("li.file", { has: page.locator(".name", { hasText: exactly(label) }) });
-  const settled = () =>
-    page.waitForFunction(
+  const entry = (label, p = page) =>
+    p.locator("li.file", { has: p.locator(".name", { hasText: exactly(label) }) });
+  const settled = (p = page) =>
+    p.waitForFunction(
       (busy) =>
         [...document.querySelectorAll("li.file")].every((li) => !busy.includes(li.dataset.state)),
       [FileState.reading, FileState.converting],
       { timeout: 120000 },
     );
-  async function download(locator) {
-    const [dl] = await Promise.all([page.waitForEvent("download"), locator.click()]);
+  async function download(locator, p = page) {
+    const [dl] = await Promise.all([p.waitForEvent("download"), locator.click()]);
     return { name: dl.suggestedFilename(), bytes: fs.readFileSync(await dl.path()) };
   }
-  async function expectDownload(label, outName, bytes) {
-    const got = await download(entry(label).locator("a.download"));
+  async function expectDownload(label, outName, bytes, p = page) {
+    const got = await download(entry(label, p).locator("a.download"), p);
     assert.equal(got.name, outName);
     if (!got.bytes.equals(bytes) && process.env.QUOREL_KEEP)
       fs.writeFileSync(path.join(process.env.QUOREL_KEEP, outName), got.bytes);
     assert.ok(got.bytes.equals(bytes), `${label}: the download differs from the expected bytes`);
+  }
+  // A page of its own in the same browser, its errors counted with the
+  // main one's; prepare() runs in it before the page's own scripts.
+  async function freshPage(prepare) {
+    const p = await ctx.newPage();
+    p.on("pageerror", (e) => pageErrors.push(e.message));
+    if (prepare) await p.addInitScript(prepare);
+    await p.goto(pathToFileURL(path.join(build, "quorel.html")).href);
+    return p;
   }
   async function close() {
     await ctx.close();
@@ -127,6 +147,7 @@ export async function openPage(viewport = { width: 1280, height: 1000 }) {
     settled,
     download,
     expectDownload,
+    freshPage,
     close,
   };
 }

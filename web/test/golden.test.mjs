@@ -17,9 +17,11 @@ const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "buil
 const casedir = path.join(root, "tests/cases");
 const require = createRequire(import.meta.url);
 
-const shareddir = path.join(root, "tests/inputs");
+// The shared inputs: the bundled examples, and the inputs of tests alone.
+const sharedInputDirs = [path.join(root, "examples"), path.join(root, "tests/inputs")];
+const sharedOutputDir = path.join(root, "tests/outputs");
 const isMeta = (n) =>
-  ["args", "stdin", "why", "out", "inputs"].includes(n) || n.startsWith("expected.");
+  ["args", "stdin", "why", "out", "inputs", "outputs"].includes(n) || n.startsWith("expected.");
 const readOr = (p, dflt) => (fs.existsSync(p) ? fs.readFileSync(p) : dflt);
 const lines = (text) => {
   const v = text.split("\n");
@@ -28,15 +30,32 @@ const lines = (text) => {
 };
 const toCrlf = (b) => Buffer.from(b.toString("latin1").replace(/\n/g, "\r\n"), "latin1");
 
-// The case's own files and the shared ones its "inputs" names ("FILE" or
-// "FILE NAME"), by the name each takes in the case.
-function caseInputs(dir) {
+// The shared files that a list file names ("FILE" or "FILE NAME"), by the
+// name each takes in the case: the first of dirs that holds it.
+function sharedFiles(list, dirs) {
   const from = {};
-  for (const n of fs.readdirSync(dir)) if (!isMeta(n)) from[n] = path.join(dir, n);
-  for (const l of lines(readOr(path.join(dir, "inputs"), Buffer.alloc(0)).toString("utf8"))) {
+  for (const l of lines(readOr(list, Buffer.alloc(0)).toString("utf8"))) {
     const [file, name] = l.split(" ");
-    from[name || file] = path.join(shareddir, file);
+    const dir = dirs.find((d) => fs.existsSync(path.join(d, file)));
+    assert.ok(dir, `${list} names ${file}, which no shared folder holds`);
+    from[name || file] = path.join(dir, file);
   }
+  return from;
+}
+
+// The case's own files and the shared ones its "inputs" names.
+function caseInputs(dir) {
+  const from = sharedFiles(path.join(dir, "inputs"), sharedInputDirs);
+  for (const n of fs.readdirSync(dir)) if (!isMeta(n)) from[n] = path.join(dir, n);
+  return from;
+}
+
+// The files the case must leave: its out/ and the shared ones its "outputs"
+// names.
+function caseOutputs(dir) {
+  const from = sharedFiles(path.join(dir, "outputs"), [sharedOutputDir]);
+  const outdir = path.join(dir, "out");
+  if (fs.existsSync(outdir)) for (const n of fs.readdirSync(outdir)) from[n] = path.join(outdir, n);
   return from;
 }
 
@@ -68,11 +87,10 @@ for (const name of fs.readdirSync(casedir).sort()) {
       Buffer.from(res.stderr).toString("latin1"),
       fs.readFileSync(path.join(dir, "expected.stderr"), "latin1"),
     );
-    const outdir = path.join(dir, "out");
-    const want = fs.existsSync(outdir) ? fs.readdirSync(outdir) : [];
-    assert.deepEqual(Object.keys(res.made).sort(), want.sort(), "files left behind");
-    for (const n of want)
-      assert.ok(Buffer.from(res.made[n]).equals(fs.readFileSync(path.join(outdir, n))), n);
+    const want = caseOutputs(dir);
+    assert.deepEqual(Object.keys(res.made).sort(), Object.keys(want).sort(), "files left behind");
+    for (const [n, p] of Object.entries(want))
+      assert.ok(Buffer.from(res.made[n]).equals(fs.readFileSync(p)), n);
     if (res.status === 0) {
       const again = runCase(q, dir, true);
       assert.equal(again.status, 0, "with CR LF line ends");

@@ -108,7 +108,7 @@ test("the extra modes of smallest frequency are the rigid motions", () => {
 
 test("an OpenMolcas file's two rotations are marked and its first vibration comes first", () => {
   const v = readOutput(
-    fs.readFileSync(path.join(cases, "rmass_openmolcas/out/openmolcas-rmass_fake.out"), "latin1"),
+    fs.readFileSync(path.join(cases, "rmass_openmolcas/out/openmolcas-rmass_fake.out")),
   );
   assert.deepEqual(
     v.modes.map((m) => m.freq),

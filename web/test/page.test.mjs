@@ -213,25 +213,24 @@ test("a field that is not a value of its option says so and converts nothing", a
   await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
 });
 
-test("the unit warning offers the conversion in km/mol", async () => {
-  await b.drop([["water.molden", input("tests/inputs/water-kmmol.molden")]]);
+test("the note of an assumed unit offers the conversion in km/mol", async () => {
+  await b.drop([["assumed.molden", input("examples/co2.molden")]]);
   await b.settled();
-  const warning = await b.entry("water.molden").locator("pre.warning").textContent();
-  const want = fs.readFileSync(
-    path.join(cases, "int_unit_km_mol_file_warns/expected.stderr"),
-    "utf8",
-  );
-  assert.equal(warning.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
-  await b.entry("water.molden").locator("button.km").click();
+  const note = await b.entry("assumed.molden").locator("pre.warning").textContent();
+  const want = fs
+    .readFileSync(path.join(cases, "co2_example/expected.stderr"), "utf8")
+    .replace("co2.molden", "assumed.molden");
+  assert.equal(note.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
+  await b.entry("assumed.molden").locator("button.km").click();
   await b.settled();
   await b.expectDownload(
-    "water.molden",
-    "water_fake.out",
-    golden("int_unit_upper_case", "water_fake.out"),
+    "assumed.molden",
+    "assumed_fake.out",
+    golden("int_unit_km_mol", "co2_fake.out"),
   );
-  assert.equal(await b.entry("water.molden").locator("pre.warning").count(), 0);
-  assert.match(await summaryOf("water.molden"), /\[INT\] km\/mol/);
-  await b.entry("water.molden").locator("button.remove").click();
+  assert.equal(await b.entry("assumed.molden").locator("pre.warning").count(), 0);
+  assert.match(await summaryOf("assumed.molden"), /\[INT\] km\/mol/);
+  await b.entry("assumed.molden").locator("button.remove").click();
 });
 
 test("files of one name: told apart on their rows, distinct downloads, one zip of all", async () => {
@@ -334,6 +333,108 @@ test("a removed file leaves the list, and the selection moves to another", async
   assert.equal(await b.page.locator("li.file.selected").count(), 1);
   const shown = await b.page.textContent("#title");
   assert.equal(await b.page.locator("li.file.selected .name").textContent(), shown);
+});
+
+test("without WebGL the molecule is not drawn, and everything else works", async () => {
+  const p = await b.freshPage(() => {
+    for (const Canvas of [self.HTMLCanvasElement, self.OffscreenCanvas].filter(Boolean)) {
+      const get = Canvas.prototype.getContext;
+      Canvas.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest);
+      };
+    }
+  });
+  try {
+    assert.match(
+      await p.textContent("#molecule"),
+      /^The molecule cannot be drawn: this browser gives the page no WebGL/,
+    );
+    await b.drop([["co2.molden", input("examples/co2.molden")]], "body", p);
+    await b.settled(p);
+    await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
+    assert.equal(await p.locator("#modes tbody tr").count(), 4);
+    assert.equal(await p.locator("#spectrum .stick").count(), 4);
+    // The animation's exports say why they cannot be made.
+    await p.click("#save-gif");
+    await p.waitForFunction(() => document.getElementById("export-error").textContent);
+    assert.match(await p.textContent("#export-error"), /no WebGL/);
+  } finally {
+    await p.close();
+  }
+});
+
+test("a file the page fails to draw says so, and its download is whole", async () => {
+  const p = await b.freshPage();
+  try {
+    await p.evaluate(() => {
+      $3Dmol.GLViewer.prototype.addModel = () => {
+        throw new RangeError("Array buffer allocation failed");
+      };
+    });
+    await b.drop([["co2.molden", input("examples/co2.molden")]], "body", p);
+    await b.settled(p);
+    assert.equal(await b.entry("co2.molden", p).locator(".state").textContent(), "not shown");
+    const why = /^The page cannot show this file \(Array buffer allocation failed\); its download/;
+    assert.match(await b.entry("co2.molden", p).locator("p.unshown").textContent(), why);
+    assert.match(await p.textContent("#note"), why);
+    assert.equal(await p.locator("#modes tbody tr").count(), 0);
+    await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
+  } finally {
+    await p.close();
+  }
+});
+
+test("a file whose name is empty or blank is refused with the reason", async () => {
+  for (const name of ["", "   "]) {
+    await b.drop([[name, input("examples/co2.molden")]]);
+    await b.settled();
+    const item = b.page.locator("li.file").last();
+    assert.equal(await item.locator(".name").textContent(), name);
+    assert.match(await item.locator("pre.report").textContent(), /name is empty or only blanks/);
+    assert.equal(await item.locator("a.download").count(), 0);
+    await item.locator("button.remove").click();
+  }
+});
+
+test("the content policy runs only the page's own scripts, and allows no form or base", async () => {
+  const policy = await b.page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
+  const directives = new Map(
+    policy.split(";").map((d) => {
+      const [name, ...values] = d.trim().split(/\s+/);
+      return [name, values];
+    }),
+  );
+  assert.deepEqual(directives.get("form-action"), ["'none'"]);
+  assert.deepEqual(directives.get("base-uri"), ["'none'"]);
+  assert.ok(!directives.get("script-src").includes("'unsafe-inline'"), policy);
+  // What markup put into the page could try: an inline script, a base
+  // address, a form sent away. Each is refused, and reported as refused.
+  const p = await b.freshPage();
+  try {
+    const tried = await p.evaluate(async () => {
+      const refused = [];
+      document.addEventListener("securitypolicyviolation", (e) =>
+        refused.push(e.effectiveDirective),
+      );
+      const script = document.createElement("script");
+      script.textContent = "window.injected = true";
+      document.body.append(script);
+      const base = document.createElement("base");
+      base.href = "http://quorel.invalid/";
+      document.head.append(base);
+      const form = document.createElement("form");
+      form.action = "http://quorel.invalid/form";
+      document.body.append(form);
+      form.submit();
+      await new Promise((r) => setTimeout(r, 300));
+      return { injected: window.injected === true, base: document.baseURI, refused };
+    });
+    assert.equal(tried.injected, false);
+    assert.match(tried.base, /^file:/);
+    assert.deepEqual(tried.refused.sort(), ["base-uri", "form-action", "script-src-elem"]);
+  } finally {
+    await p.close();
+  }
 });
 
 test("nothing was asked of the network and the page threw nothing", () => {

@@ -25,6 +25,9 @@ let pendingFlow = null; // {id, t0}: timing of a drop to its first picture
 let features = { intAuto: false, thermo: false }; // what the program has, once loaded
 let nextOptions = defaults(features); // the switches: options of the files dropped next
 let chosen = {}; // of those, the ones the user set
+let loaded = false; // the program is loaded, and its options known
+let programIsLoaded;
+const programLoaded = new Promise((resolve) => (programIsLoaded = resolve));
 
 // The one hook for the tests and the benchmark: window.quorelTiming gains
 // each figure as it is known.
@@ -118,8 +121,12 @@ async function addFiles(files) {
       );
       return;
     }
-    if (list.get(f.id)) convert(f, f.options);
+    // A file given before the program was loaded takes the options it
+    // has now, with the program's own defaults.
+    if (list.get(f.id)) convert(f, early ? { ...nextOptions } : f.options);
   };
+  const early = !loaded;
+  if (early) await programLoaded;
   // The large files one after another, so that their bytes are not all
   // in memory twice at once; the others together.
   const small = rows.filter(([, file]) => file.size <= READ_IN_PIECES);
@@ -137,6 +144,8 @@ worker.onmessage = (e) => {
     nextOptions = { ...defaults(features), ...pick(chosen, features) };
     switches();
     list.setFeatures(features);
+    loaded = true;
+    programIsLoaded();
     document.body.dataset.features = JSON.stringify(features);
     return;
   }

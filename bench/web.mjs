@@ -70,12 +70,29 @@ async function pageRun(file) {
   const p = await ctx.newPage();
   await p.goto(pathToFileURL(page).href);
   await p.waitForFunction(() => window.quorelTiming?.readyMs, null, { timeout: 60000 });
+  // The longest task on the page's thread (the longest frame the user
+  // waits for), from the file given to a second after its first picture,
+  // and then around a click on another mode.
+  await p.evaluate(() => {
+    window.benchLongest = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries())
+        window.benchLongest = Math.max(window.benchLongest, e.duration);
+    }).observe({ type: "longtask" });
+  });
   await p.setInputFiles("#choose", file);
   await p.waitForFunction(() => window.quorelTiming.flow, null, { timeout: 120000 });
+  await p.waitForTimeout(1000);
   const flow = await p.evaluate(() => ({
     ...window.quorelTiming.flow,
     readyMs: window.quorelTiming.readyMs,
+    longestMs: window.benchLongest,
   }));
+  await p.evaluate(() => (window.benchLongest = 0));
+  const rows = await p.locator("#modes tbody tr").count();
+  await p.locator(`#modes tr[data-mode="${Math.min(rows - 1, 5)}"]`).click();
+  await p.waitForTimeout(1000);
+  flow.clickLongestMs = await p.evaluate(() => window.benchLongest);
   await p.close();
   return flow;
 }
@@ -90,7 +107,9 @@ for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
     conv = [],
     flow = [],
     mem = [],
-    ready = [];
+    ready = [],
+    longest = [],
+    click = [];
   for (let i = 0; i < runs; ++i) {
     nat.push(nativeRun(file));
     const f = await pageRun(file);
@@ -98,6 +117,8 @@ for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
     flow.push(f.totalMs);
     mem.push(f.memoryBytes);
     ready.push(f.readyMs);
+    longest.push(f.longestMs);
+    click.push(f.clickLongestMs);
   }
   rows.push({
     name,
@@ -109,6 +130,8 @@ for (const [name, [atom_count, mode_count]] of Object.entries(sizes)) {
     flow: median(flow),
     mem: Math.max(...mem) / 2 ** 20,
     ready: median(ready),
+    longest: median(longest),
+    click: median(click),
   });
 }
 await ctx.close();
@@ -116,10 +139,10 @@ fs.rmSync(profile, { recursive: true, force: true });
 
 console.log(`\nmedians of ${runs} rounds, each page run in a fresh page\n`);
 console.log(
-  "| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB | page start to program loaded s |",
+  "| size | atoms x modes | file MB | native s | in the worker s | ratio | drop to first picture s | module memory MiB | page start to program loaded s | longest frame ms | longest frame after a mode click ms |",
 );
-console.log("|---|---|---|---|---|---|---|---|---|");
+console.log("|---|---|---|---|---|---|---|---|---|---|---|");
 for (const r of rows)
   console.log(
-    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} |`,
+    `| ${r.name} | ${r.atom_count} x ${r.mode_count} | ${r.mb.toFixed(1)} | ${(r.nat / 1e3).toFixed(3)} | ${(r.conv / 1e3).toFixed(3)} | ${(r.conv / r.nat).toFixed(2)} | ${(r.flow / 1e3).toFixed(3)} | ${r.mem.toFixed(0)} | ${(r.ready / 1e3).toFixed(3)} | ${r.longest.toFixed(0)} | ${r.click.toFixed(0)} |`,
   );

@@ -350,6 +350,30 @@ test("the mode moving, with arrows, and its GIF and WebM exports", async () => {
   assert.ok(blocks >= 46 * 2 && blocks <= 46 * 2 + 1, `${blocks} frames`);
 });
 
+// With a program that has --thermo: the selected file's summary, read
+// from its output, with the temperature and pressure asked for.
+test("the thermochemistry of the selected file", async (t) => {
+  if (!b.features.thermo) return t.skip("this build of the program has no --thermo");
+  const row = b.entry("co2.molden");
+  if (!(await row.locator("details.options").evaluate((d) => d.open)))
+    await row.locator("details.options summary").click();
+  await row.locator('[data-key="thermo"]').setChecked(true);
+  await b.settled();
+  for (const [key, value] of [
+    ["temperature", "350"],
+    ["pressure", "2"],
+  ]) {
+    await row.locator(`[data-key="${key}"]`).fill(value);
+    await row.locator(`[data-key="${key}"]`).dispatchEvent("change");
+    await b.settled();
+  }
+  await b.entry("co2.molden").locator(".name").click();
+  const text = await b.page.textContent("#thermo");
+  assert.match(text, /Temperature350 K/);
+  assert.match(text, /Pressure2 atm/);
+  assert.match(text, /Zero-point correction/);
+});
+
 test("the page on a phone: no sideways scrolling, readable axes; on a large screen: its size used", async () => {
   for (const [viewport, check] of [
     [

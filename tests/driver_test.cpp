@@ -369,7 +369,7 @@ TEST(WaitAtEnd, AfterANoteThatAsks) {
   EXPECT_FALSE(wait_at_end(t, false));
   t.file_count = 2;
   sink con;
-  write_summary(con, t, {});
+  write_summary(con, t.file_count, t.warned_count, {});
   EXPECT_EQ(con.ch.buf, "\r\n 2 files: 2 written, none failed\r\n");
 }
 

@@ -190,7 +190,7 @@ function clearView(title, note) {
   $("mode-label").textContent = "";
   $("modes").querySelector("thead").replaceChildren();
   $("modes").querySelector("tbody").replaceChildren();
-  $("thermo").hidden = true;
+  $("thermo-summary").hidden = true;
   molecule.clear();
   spectrum.clear();
 }
@@ -292,7 +292,7 @@ $("modes")
 // The thermochemistry the output holds, when the file was converted with it.
 function thermo(f) {
   const t = f.view.thermo;
-  const box = $("thermo");
+  const box = $("thermo-summary");
   box.hidden = !(f.options.thermo && t);
   if (box.hidden) return;
   const rows = [

@@ -56,6 +56,27 @@ export const OPTIONS = [
     needs: "thermo",
     feature: "thermo",
   },
+  // Left empty, the program takes the point group's symmetry number and
+  // no electronic energy.
+  {
+    key: "symmetryNumber",
+    kind: "integer",
+    label: "Symmetry number",
+    flag: "--symmetry-number",
+    min: 1,
+    max: 999,
+    needs: "thermo",
+    feature: "symmetry",
+    optional: true,
+  },
+  {
+    key: "energy",
+    kind: "number",
+    label: "Electronic energy (hartree)",
+    flag: "--energy",
+    feature: "energy",
+    optional: true,
+  },
 ];
 
 // What the program in this page has, from its --help text.
@@ -63,6 +84,8 @@ export function featuresFromHelp(help) {
   return {
     intAuto: /--int-unit=UNIT[^]*\bauto\b/.test(help),
     thermo: /--thermo\b/.test(help) && /--temperature\b/.test(help) && /--pressure\b/.test(help),
+    symmetry: /--symmetry-number\b/.test(help),
+    energy: /--energy\b/.test(help),
   };
 }
 
@@ -76,6 +99,8 @@ export function defaults(features) {
     thermo: false,
     temperature: 298.15,
     pressure: 1,
+    symmetryNumber: "",
+    energy: "",
   };
 }
 
@@ -91,6 +116,7 @@ export function offered(features) {
 export function checkValue(key, text) {
   const o = OPTIONS.find((x) => x.key === key);
   const t = String(text).trim();
+  if (o.optional && t === "") return { value: "" };
   if (o.kind === "integer") {
     if (!/^[+-]?\d+$/.test(t)) return { error: `${o.label}: "${t}" is not a whole number` };
     const v = Number(t);
@@ -102,7 +128,7 @@ export function checkValue(key, text) {
     if (!/^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/.test(t))
       return { error: `${o.label}: "${t}" is not a number` };
     const v = Number(t);
-    if (!Number.isFinite(v) || (o.exclusive ? v <= o.min : v < o.min))
+    if (!Number.isFinite(v) || (o.min !== undefined && (o.exclusive ? v <= o.min : v < o.min)))
       return { error: `${o.label}: ${t} must be above ${o.min}` };
     return { value: v };
   }
@@ -139,8 +165,12 @@ export function summary(opts, features) {
   if (opts.hpmodes) parts.push("hpmodes");
   if (opts.compat && (opts.charge !== 0 || opts.multiplicity !== 1))
     parts.push(`charge ${opts.charge}, multiplicity ${opts.multiplicity}`);
-  if (features.thermo && opts.thermo)
+  if (features.thermo && opts.thermo) {
     parts.push(`thermochemistry at ${opts.temperature} K, ${opts.pressure} atm`);
+    if (features.symmetry && opts.symmetryNumber !== "")
+      parts.push(`symmetry number ${opts.symmetryNumber}`);
+  }
+  if (features.energy && opts.energy !== "") parts.push(`energy ${opts.energy} hartree`);
   return parts.join(", ");
 }
 

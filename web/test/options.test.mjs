@@ -11,12 +11,21 @@ import { fileURLToPath } from "node:url";
 import { argsFor, checkValue, defaults, featuresFromHelp, offered, summary } from "../options.js";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const all = { intAuto: true, thermo: true };
-const old = { intAuto: false, thermo: false };
+const all = { intAuto: true, thermo: true, symmetry: true, energy: true };
+const old = { intAuto: false, thermo: false, symmetry: false, energy: false };
 
 test("the command line of each set of options", () => {
   for (const [what, change, features, args] of [
     ["the defaults", {}, all, []],
+    [
+      "a symmetry number with --thermo",
+      { thermo: true, symmetryNumber: 2 },
+      all,
+      ["--thermo", "--symmetry-number=2"],
+    ],
+    ["a symmetry number without --thermo: not used", { symmetryNumber: 2 }, all, []],
+    ["an electronic energy", { energy: -188.5 }, all, ["--energy=-188.5"]],
+    ["an electronic energy where the program has none", { energy: -188.5 }, old, []],
     ["the defaults of an older program", {}, old, []],
     ["the layout for common readers", { compat: true }, all, ["--compat"]],
     ["[INT] in km/mol", { intUnit: "km/mol" }, all, ["--int-unit=km/mol"]],
@@ -54,6 +63,11 @@ test("fields that are not values of their option are named", () => {
     ["temperature", "", { error: 'Temperature (K): "" is not a number' }],
     ["temperature", "0", { error: "Temperature (K): 0 must be above 0" }],
     ["pressure", "-1", { error: "Pressure (atm): -1 must be above 0" }],
+    ["energy", "-188.61", { value: -188.61 }],
+    ["energy", "", { value: "" }],
+    ["energy", "low", { error: 'Electronic energy (hartree): "low" is not a number' }],
+    ["symmetryNumber", "", { value: "" }],
+    ["symmetryNumber", "0", { error: "Symmetry number: 0 is not from 1 to 999" }],
     ["intUnit", "km/mol", { value: "km/mol" }],
     ["intUnit", "kcal", { error: '[INT] unit: "kcal" is not one of auto, au, km/mol' }],
   ])
@@ -73,7 +87,7 @@ test("the program's help says which options it has", () => {
   );
   assert.deepEqual(
     featuresFromHelp(
-      "  --int-unit=UNIT    the unit of the [INT] values: auto (the default\n  --thermo  ...\n  --temperature=K\n  --pressure=ATM",
+      "  --int-unit=UNIT    the unit of the [INT] values: auto (the default\n  --thermo  ...\n  --temperature=K\n  --pressure=ATM\n  --symmetry-number=N\n  --energy=HARTREE",
     ),
     all,
   );

@@ -175,6 +175,26 @@ test(
       ["intUnit", "au", ["--hpmodes", "--int-unit=au"]],
       ["hpmodes", false, ["--int-unit=au"]],
     ];
+    if (b.features.thermo) {
+      const au = ["--int-unit=au"];
+      steps.push(
+        ["thermo", true, [...au, "--thermo"]],
+        ["temperature", 350, [...au, "--thermo", "--temperature=350"]],
+        ["pressure", 2, [...au, "--thermo", "--temperature=350", "--pressure=2"]],
+      );
+      if (b.features.symmetry)
+        steps.push([
+          "symmetryNumber",
+          1,
+          [...au, "--thermo", "--temperature=350", "--pressure=2", "--symmetry-number=1"],
+        ]);
+      steps.push(["thermo", false, au]);
+    }
+    if (b.features.energy)
+      steps.push(
+        ["energy", -188.5, ["--int-unit=au", "--energy=-188.5"]],
+        ["energy", "", ["--int-unit=au"]],
+      );
     if (b.features.intAuto) steps.push(["intUnit", "auto", ["--int-unit=auto"]]);
     for (const [key, value, args] of steps) {
       await setOption("co2.molden", key, value);

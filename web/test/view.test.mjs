@@ -368,7 +368,7 @@ test("the thermochemistry of the selected file", async (t) => {
     await b.settled();
   }
   await b.entry("co2.molden").locator(".name").click();
-  const text = await b.page.textContent("#thermo");
+  const text = await b.page.textContent("#thermo-summary");
   assert.match(text, /Temperature350 K/);
   assert.match(text, /Pressure2 atm/);
   assert.match(text, /Zero-point correction/);

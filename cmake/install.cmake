@@ -8,25 +8,21 @@ include(GNUInstallDirs)
 configure_file(${PROJECT_SOURCE_DIR}/docs/quorel.1.in ${PROJECT_BINARY_DIR}/quorel.1 @ONLY)
 
 if(WIN32)
-  # Beside quorel.exe: README.txt, the Windows quick start (the text of the
-  # README's Windows section, docs/windows-quickstart.md), and LICENSE.txt,
-  # both with CR LF line ends for Notepad of every Windows version.
-  set(quorel_readme_head "Quorel ${PROJECT_VERSION} for Windows\n\n")
-  set(quorel_readme_tail "\nThe licence is in LICENSE.txt (MIT).\n")
-  foreach(quorel_text README LICENSE)
-    if(quorel_text STREQUAL README)
-      set(quorel_from ${PROJECT_SOURCE_DIR}/docs/windows-quickstart.md)
-    else()
-      set(quorel_from ${PROJECT_SOURCE_DIR}/LICENSE)
-      set(quorel_readme_head "")
-      set(quorel_readme_tail "")
-    endif()
-    file(READ ${quorel_from} quorel_body)
-    string(REPLACE "\n" "\r\n" quorel_body "${quorel_readme_head}${quorel_body}${quorel_readme_tail}")
-    file(WRITE ${PROJECT_BINARY_DIR}/${quorel_text}.txt "${quorel_body}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quorel_from})
-  endforeach()
+  # Beside quorel.exe: README.txt, the Windows quick start as plain text
+  # (docs/windows-quickstart.md, the text of the README's Windows section;
+  # the installer's copy and the zip's each say what that package does),
+  # and LICENSE.txt, both with CR LF line ends for Notepad of every Windows.
+  include(${PROJECT_SOURCE_DIR}/cmake/windows-readme.cmake)
+  set(quorel_quickstart ${PROJECT_SOURCE_DIR}/docs/windows-quickstart.md)
+  quorel_windows_readme(${quorel_quickstart} zip ${PROJECT_BINARY_DIR}/README.txt)
+  quorel_windows_readme(${quorel_quickstart} installer ${PROJECT_BINARY_DIR}/README-installer.txt)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE quorel_body)
+  string(REPLACE "\n" "\r\n" quorel_body "${quorel_body}")
+  file(WRITE ${PROJECT_BINARY_DIR}/LICENSE.txt "${quorel_body}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quorel_quickstart}
+               ${PROJECT_SOURCE_DIR}/LICENSE)
   install(TARGETS quorel RUNTIME DESTINATION .)
+  # The zip's README.txt; the installer puts its own in place of it.
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 else()
   install(TARGETS quorel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -41,7 +37,7 @@ if(NOT CMAKE_SOURCE_DIR STREQUAL PROJECT_SOURCE_DIR)
 endif()
 
 set(CPACK_PACKAGE_NAME quorel)
-set(CPACK_PACKAGE_VENDOR "the Quorel authors")
+set(CPACK_PACKAGE_VENDOR "Quorel authors")
 # A placeholder address until the project has a real one.
 set(CPACK_PACKAGE_CONTACT "the Quorel authors <quorel@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
@@ -61,7 +57,7 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   # The zip, and the installer when makensis is there (Debian: nsis). The
   # installer is made from windows/NSIS.template.in, a script of its own
-  # (64-bit, per user or for all users, Send To entries, PATH on request).
+  # (64-bit, per user or for all users, Start menu, Send To, desktop and PATH).
   find_program(QUOREL_MAKENSIS makensis)
   if(QUOREL_MAKENSIS)
     set(CPACK_GENERATOR ZIP NSIS)
@@ -72,6 +68,7 @@ if(WIN32)
   set(CPACK_NSIS_EXECUTABLE ${QUOREL_MAKENSIS})
   set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
   set(CPACK_RESOURCE_FILE_README ${PROJECT_BINARY_DIR}/README.txt)
+  set(CPACK_QUOREL_INSTALLER_README ${PROJECT_BINARY_DIR}/README-installer.txt)
   set(CPACK_QUOREL_ICON ${PROJECT_SOURCE_DIR}/windows/quorel.ico)
   set(CPACK_QUOREL_VERSION4 ${quorel_rc_version})
   string(REPLACE "," "." CPACK_QUOREL_VERSION4 "${CPACK_QUOREL_VERSION4}")

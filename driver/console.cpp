@@ -81,7 +81,7 @@ void write_banner(sink& con) {
 }
 
 std::string obtain_path(sink& con, typed_input& in, const std::string& arg, bool& typed_path) {
-  std::string path = trim_blanks(arg);
+  std::string path = arg; // as parse_cmdline gives it
   typed_path = path.empty();
   if (!typed_path)
     return path;
@@ -115,10 +115,24 @@ void write_completion(sink& con, const std::string& log_path) {
       {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
 }
 
+void write_summary(sink& con, const run_tally& t, const std::vector<std::string>& failed) {
+  int written = t.file_count - t.failed_count;
+  std::string line = cat(t.file_count, " files: ", written, " written");
+  if (t.warned_count > 0)
+    line += cat(" (", t.warned_count, " with warnings)");
+  if (failed.empty())
+    line += ", none failed";
+  else
+    line += cat(", ", failed.size(), " failed: ");
+  for (size_t i = 0; i < failed.size(); ++i)
+    line += cat(i > 0 ? ", " : "", quoted(failed[i]));
+  write_fields(con.ch, "/, A", {" " + line});
+}
+
 bool wait_at_end(const run_tally& t, bool own_console) {
   if (t.failed_count > 0)
     return own_console;
-  return t.typed || (own_console && (t.warned_count > 0 || t.file_count > 1));
+  return t.typed || (own_console && (t.warned_count > 0 || t.asked_count > 0 || t.file_count > 1));
 }
 
 void wait_enter(sink& con, typed_input& in) {

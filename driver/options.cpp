@@ -2,6 +2,7 @@
 
 #include "common/fail.h"
 #include "common/text.h"
+#include "driver/input.h"
 #include "driver/paths.h"
 #include "molden/numbers.h"
 #include "os/os.h"
@@ -45,6 +46,10 @@ void set_int_unit(cmdline& cl, std::string_view form, std::string_view value) {
 
 void set_output(cmdline& cl, std::string_view, std::string_view value) { cl.output = value; }
 
+void set_output_dir(cmdline& cl, std::string_view, std::string_view value) {
+  cl.output_dir = value;
+}
+
 void set_help(cmdline& cl, std::string_view, std::string_view) { cl.help = true; }
 
 void set_version(cmdline& cl, std::string_view, std::string_view) { cl.version = true; }
@@ -80,6 +85,10 @@ const option_row option_table[] = {
      "input (one Molden file only); - is standard output,\n"
      "and the console lines then go to standard error;\n"
      "also --output PATH"},
+    {"--output-dir", "-d", "DIR", "a folder", set_output_dir,
+     "write each output in the folder DIR (which must\n"
+     "exist) under its usual name, for one Molden file or\n"
+     "many; not together with -o; also --output-dir DIR"},
     {"--help", "-h", nullptr, nullptr, set_help, "show this text and exit"},
     {"--version", "-V", nullptr, nullptr, set_version, "show the version and exit"},
     {"--", nullptr, nullptr, nullptr, nullptr, "end of options: what follows are files"},
@@ -107,7 +116,8 @@ const option_row* find_option(std::string_view form) {
 } // namespace
 
 // An argument that begins with a dash and something after it is an option;
-// a lone "-" is a file name, as is everything after "--". An argument of
+// a lone "-" is a file name, as is everything after "--". A name that
+// names nothing is taken without its trailing blanks; an argument of
 // blanks alone counts as none.
 cmdline parse_cmdline(const std::vector<std::string>& args) {
   cmdline cl;
@@ -119,7 +129,7 @@ cmdline parse_cmdline(const std::vector<std::string>& args) {
       continue;
     }
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      std::string path = trim_blanks(arg);
+      std::string path = given_path(std::string(arg));
       if (!path.empty())
         cl.paths.push_back(path);
       continue;
@@ -145,6 +155,15 @@ cmdline parse_cmdline(const std::vector<std::string>& args) {
       fail_command_line("option '", form, "' needs ", o->needs);
     o->apply(cl, form, value);
   }
+  if (!cl.output.empty() && !cl.output_dir.empty())
+    fail_command_line("options '-o' and '--output-dir' do not go together (-o names the output "
+                      "file, --output-dir the folder of the outputs)");
+  if (!cl.output_dir.empty() && !os_is_dir(cl.output_dir))
+    fail_command_line("the output folder ", quoted(cl.output_dir),
+                      os_is_file(cl.output_dir)
+                          ? " is a file (--output-dir takes a folder)"
+                          : " does not exist (--output-dir takes a folder that "
+                            "exists)");
   if (!cl.output.empty() && cl.paths.size() > 1)
     fail_command_line("option '-o' takes one Molden file, not ", cl.paths.size());
   if (!cl.output.empty() && os_is_dir(cl.output))
@@ -176,13 +195,15 @@ std::string usage_text() {
                   "in the layout of a Gaussian frequency job.\r\n"
                   "\r\n"
                   "MOLDEN-FILE  the Molden files to read, each converted in turn as a run\r\n"
-                  "             of its own; a file that fails does not stop the others.\r\n"
+                  "             of its own; a file that fails does not stop the others, and\r\n"
+                  "             a last line says how many were written and which failed.\r\n"
                   "             Without one the path is asked for at the prompt, until an\r\n"
                   "             existing file is named; quotes around a typed path are\r\n"
                   "             removed, and the program waits for ENTER at the end.\r\n"
                   "\r\n"
-                  "The output goes beside the input: the path up to the last dot of its\r\n"
-                  "file name, followed by _fake.out (water.molden gives water_fake.out).\r\n"
+                  "The output goes beside the input (or in the folder of --output-dir):\r\n"
+                  "the path up to the last dot of its file name, followed by _fake.out\r\n"
+                  "(water.molden gives water_fake.out).\r\n"
                   "Two files that would give one output name are refused before anything\r\n"
                   "is written. A link there is followed; a FIFO or a device is written in\r\n"
                   "place; a regular file is replaced once the new one is complete, unless\r\n"

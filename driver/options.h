@@ -17,6 +17,7 @@ struct cmdline {
   std::vector<std::string> paths; // the Molden files in order, trailing blanks dropped; none: ask
   std::string output;             // -o PATH: the output path as given ("-": standard output);
                                   // empty: beside each input
+  std::string output_dir;         // -d DIR: the folder of every output; empty: beside each input
   bool charge_mult = false;       // --charge or --multiplicity was given
 };
 

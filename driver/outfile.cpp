@@ -38,7 +38,37 @@ void flush_sink(sink& s) {
     fail_out(s.name, "write", why);
 }
 
+namespace {
+
+// A held stream keeps its output in pieces, so that holding it costs its
+// size and no copies as it grows.
+void hold(sink& s) {
+  if (s.ch.buf.size() < (1u << 20))
+    return;
+  s.held_blocks.push_back(std::move(s.ch.buf));
+  s.ch.buf = std::string();
+}
+
+// Writes out the pieces a held stream kept, in order, before what ch
+// holds; a failed write ends the run.
+void put_held(sink& s) {
+  std::string rest;
+  rest.swap(s.ch.buf);
+  for (std::string& b : s.held_blocks) {
+    s.ch.buf.swap(b);
+    flush_sink(s);
+  }
+  s.held_blocks.clear();
+  s.ch.buf.swap(rest);
+}
+
+} // namespace
+
 void drain(sink& s) {
+  if (s.held) {
+    hold(s);
+    return;
+  }
   if (s.to == dest::console || s.to == dest::dropped || s.ch.buf.size() >= (1u << 20))
     flush_sink(s);
 }
@@ -52,6 +82,7 @@ void create_output(sink& out, const std::string& log_path) {
   if (log_path == "-") {
     out.to = dest::std_out;
     out.name = "standard output";
+    out.held = true;
     return;
   }
   out.name = log_path;
@@ -73,6 +104,7 @@ void create_output(sink& out, const std::string& log_path) {
     out.os = os_open_in_place(final, why);
     if (!out.os)
       fail_out(log_path, "write", why);
+    out.held = true;
     break;
   case os_kind::none:
   case os_kind::file:
@@ -85,6 +117,7 @@ void create_output(sink& out, const std::string& log_path) {
 }
 
 void finish_output(sink& out) {
+  put_held(out);
   flush_sink(out);
   std::string why;
   if (out.to == dest::file && !os_commit(out.os, why))
@@ -97,4 +130,5 @@ void discard_output(sink& out) {
     os_discard(out.os);
   out.to = dest::kept;
   out.ch.buf.clear();
+  out.held_blocks.clear();
 }

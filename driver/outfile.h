@@ -5,7 +5,10 @@
 // file it replaces and renamed onto it only when it is complete, so that a
 // run that stops early leaves no partial file and an earlier file of that
 // name stays as it was. A FIFO or a character device (a terminal,
-// /dev/null) is written in place: there is no earlier file to keep.
+// /dev/null) is written in place, and standard output (-o -) is one too:
+// there is no earlier file to keep, and what a stream is given cannot be
+// taken back, so it gets the output only once it is complete, held in
+// memory until then.
 #pragma once
 
 #include "common/stream.h"
@@ -13,6 +16,7 @@
 #include "os/os.h"
 
 #include <string>
+#include <vector>
 
 enum class dest {
   kept,    // stays in ch
@@ -27,7 +31,9 @@ struct sink {
   dest to = dest::kept;
   console_stream stream = console_stream::out; // dest::console
   os_output* os = nullptr;                     // dest::file
-  std::string name; // "standard output", "standard error", or the output path
+  std::string name;                     // "standard output", "standard error", or the output path
+  bool held = false;                    // a stream: nothing is written before finish_output
+  std::vector<std::string> held_blocks; // what it holds beyond ch, in pieces of 1 MiB
 };
 
 // The console on stream.
@@ -36,7 +42,7 @@ sink console_sink(console_stream stream);
 // reason when that failed.
 bool put_sink(sink& s, std::string& why);
 // Writes out what ch holds: the console at once, an output once it has
-// grown large. A failed write ends the run.
+// grown large, a held stream not yet. A failed write ends the run.
 void drain(sink& s);
 // Writes out all that ch holds; a failed write ends the run.
 void flush_sink(sink& s);

@@ -1,5 +1,6 @@
 #include "driver/paths.h"
 
+#include "common/fail.h"
 #include "os/os.h"
 
 std::string trim_blanks(std::string_view s) {
@@ -27,6 +28,23 @@ std::string output_name(std::string_view path) {
   return std::string(path.substr(0, dot)) + "_fake.out";
 }
 
+std::string file_name_of(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  size_t start = sep == std::string_view::npos ? 0 : sep + 1;
+  if (os_drive_letters && start == 0 && path.size() >= 2 && path[1] == ':')
+    start = 2;
+  return std::string(path.substr(start));
+}
+
+std::string in_folder(std::string_view dir, std::string_view name) {
+  char last = dir.empty() ? os_folder_separator : dir.back();
+  bool ends = last == '/' || last == os_folder_separator || (os_drive_letters && last == ':');
+  return cat(dir, ends ? "" : std::string(1, os_folder_separator), name);
+}
+
 std::string output_path(const cmdline& cl, const std::string& path) {
-  return cl.output.empty() ? output_name(os_stored_name(path)) : cl.output;
+  if (!cl.output.empty())
+    return cl.output;
+  std::string name = output_name(os_stored_name(path));
+  return cl.output_dir.empty() ? name : in_folder(cl.output_dir, file_name_of(name));
 }

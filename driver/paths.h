@@ -14,6 +14,13 @@ std::string clean_typed_path(std::string_view line);
 // part after the last "/" or "\"), then "_fake.out"; with no dot there,
 // "_fake.out" is appended to the whole path.
 std::string output_name(std::string_view path);
-// The output path: -o as given, else the name beside the input, made from
-// the input's name as the system stores it (os_stored_name).
+// The name in path after its folders: after the last "/" or "\" (and, on
+// Windows, after a drive, "C:").
+std::string file_name_of(std::string_view path);
+// name in the folder dir: dir, the system's separator unless dir ends in
+// one (or is a drive, "C:"), and name.
+std::string in_folder(std::string_view dir, std::string_view name);
+// The output path: -o as given, else the name made from the input's name
+// as the system stores it (os_stored_name): beside the input, or in the
+// folder of --output-dir.
 std::string output_path(const cmdline& cl, const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "driver/notes.h"
 #include "driver/options.h"
+#include "driver/input.h"
 #include "driver/outfile.h"
 #include "driver/paths.h"
 #include "driver/precheck.h"
@@ -35,6 +36,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
                      typed_input& in) {
   outcome res;
   sink out;
+  molden_file f; // closed at the end, whatever happened
+  std::string stamp;
   try {
     if (first)
       write_banner(con);
@@ -42,8 +45,8 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     if (several)
       write_file_heading(con, path, first);
     refuse_console_onto(path);
-    molden_file f;
     open_input(f, path);
+    stamp = input_stamp(f);
     std::string log_path = output_path(cl, path);
     refuse_same_file(path, log_path);
     create_output(out, log_path);
@@ -53,6 +56,7 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     m.opt = cl.opt;
     convert(f, m, con, out); // geometry, orientation, vibrations, frequency block, trailer
 
+    check_unchanged(f, stamp);
     close_molden(f);
     finish_output(out);
     // The output is in place: the file has been converted, whatever the
@@ -64,11 +68,13 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
     res.notes_ask = notes_ask(m);
   } catch (const run_error& e) {
     res.failure = e;
+    note_change(res.failure.msg, f, stamp);
   } catch (const std::bad_alloc&) {
     // Memory running out is a failed run like any other: the report, the
     // temporary file removed, status 1 (not an abort that leaves it behind).
     res.failure = run_error{"out of memory"};
   }
+  close_molden(f);
   if (!res.written)
     discard_output(out);
   return res;
@@ -114,13 +120,24 @@ int quorel_run(const std::vector<std::string>& args) {
     files.push_back(""); // asked for at the prompt
   typed_input in;
   run_tally tally;
+  std::vector<std::string> failed;
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
     tally.file_count++;
     tally.failed_count += res.written ? 0 : 1;
-    tally.warned_count += res.warnings.empty() && !res.notes_ask ? 0 : 1;
+    tally.warned_count += res.warnings.empty() ? 0 : 1;
+    tally.asked_count += res.notes_ask ? 1 : 0;
     tally.typed = tally.typed || res.typed;
+    if (!res.written)
+      failed.push_back(files[i]);
+  }
+  // In a console of 25 lines the first results have scrolled away by now.
+  // A console that can no longer be written has been reported already.
+  if (files.size() > 1) {
+    write_summary(con, tally, failed);
+    std::string why;
+    put_sink(con, why);
   }
   if (wait_at_end(tally, os_own_console()))
     wait_enter(con, in);

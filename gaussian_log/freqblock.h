@@ -22,13 +22,14 @@ int32_t count_hp_blocks(int32_t written_count);
 
 // The four heading lines.
 void write_freq_heading(channel& out);
-// The lines of block b (from 0) of the modes written before its atom rows.
+// The lines of block b (from 0) before its atom rows; written holds the
+// positions of the written modes (select_modes).
 void write_block_head(channel& out, const model& m, const std::vector<int32_t>& written, int32_t b);
 // Atom a's row (from 0) of block b.
 void write_block_row(channel& out, const model& m, const std::vector<int32_t>& written, int32_t b,
                      int32_t a);
 
-// The lines of five-decimal block b (from 0) of the modes written before its rows.
+// The lines of five-decimal block b (from 0) before its rows.
 void write_hp_block_head(channel& out, const model& m, const std::vector<int32_t>& written,
                          int32_t b);
 // The row of coordinate c (0 x, 1 y, 2 z) of atom a (from 0) of five-decimal

@@ -152,6 +152,9 @@ os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) 
   return h;
 }
 
+// The files in memory do not change while the program runs.
+std::string os_read_stamp(os_file, const std::string&) { return std::string(); }
+
 int64_t os_read(os_file h, char* buf, size_t n, std::string& why) {
   reading* found = find_read(h, why);
   if (!found)

@@ -30,6 +30,16 @@ constexpr bool os_slash_help = true;
 constexpr bool os_slash_help = false;
 #endif
 
+// How a folder and a name in it are joined: "\" on Windows (where a path
+// may also begin with a drive, "C:"), "/" elsewhere.
+#ifdef _WIN32
+constexpr char os_folder_separator = '\\';
+constexpr bool os_drive_letters = true;
+#else
+constexpr char os_folder_separator = '/';
+constexpr bool os_drive_letters = false;
+#endif
+
 // The path with its file name as the system stores it: on Windows, the dots
 // and blanks that end the file name are dropped ("co2.molden. " opens and
 // would make co2.molden); elsewhere the path as it is.
@@ -49,6 +59,10 @@ bool os_same_file(const std::string& a, const std::string& b);
 // it cannot. The file is read with os_read and os_seek (os/read.h)
 // and closed with os_close_read.
 os_file os_open_read(const std::string& path, uint64_t& size, std::string& why);
+// What the file open for reading as h is: the file itself, its size and
+// the times of its last change, and whether path still names it. The same
+// before and after the reading when nothing changed the file meanwhile.
+std::string os_read_stamp(os_file h, const std::string& path);
 
 // An output being written: a new file under a temporary name in the folder
 // of the file it becomes, or a FIFO or device written in place. What it

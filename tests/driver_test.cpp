@@ -358,6 +358,41 @@ TEST(WaitAtEnd, WhenItComes) {
   }
 }
 
+// A note that asks for a choice (an assumed [INT] unit) keeps a console
+// window of its own open, as a warning does; elsewhere it changes nothing.
+TEST(WaitAtEnd, AfterANoteThatAsks) {
+  run_tally t;
+  t.file_count = 1;
+  t.asked_count = 1;
+  EXPECT_TRUE(wait_at_end(t, true));
+  EXPECT_FALSE(wait_at_end(t, false));
+}
+
+// The summary after several files: counts, warnings only when there are
+// some, every failed file named as given.
+TEST(Summary, Texts) {
+  const struct {
+    int file_count, warned_count;
+    std::vector<std::string> failed;
+    const char* line;
+  } cases[] = {
+      {2, 0, {}, " 2 files: 2 written, none failed"},
+      {3, 2, {}, " 3 files: 3 written (2 with warnings), none failed"},
+      {3, 1, {"b.molden"}, " 3 files: 2 written (1 with warnings), 1 failed: 'b.molden'"},
+      {4, 0, {"a b.molden", "*.mol"}, " 4 files: 2 written, 2 failed: 'a b.molden', '*.mol'"},
+      {2, 0, {"a", "b"}, " 2 files: 0 written, 2 failed: 'a', 'b'"},
+  };
+  for (const auto& c : cases) {
+    run_tally t;
+    t.file_count = c.file_count;
+    t.failed_count = static_cast<int>(c.failed.size());
+    t.warned_count = c.warned_count;
+    sink con;
+    write_summary(con, t, c.failed);
+    EXPECT_EQ(con.ch.buf, std::string("\r\n") + c.line + "\r\n");
+  }
+}
+
 TEST(WaitEnter, AsksForEnterAndTakesOneLine) {
   sink con; // kept in its channel
   typed_input in;

@@ -1,9 +1,12 @@
 # Fault tests: bad input, unwritable outputs, size limits, signals, memory,
-# all on the built program.
+# all on the built program; file systems mounted for a test (FUSE, as root).
 add_executable(quorel_fault_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/fault_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/target_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/links_attrs_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/input_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/mount_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/mounts.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/runprog.cpp
 )
 target_link_libraries(quorel_fault_tests PRIVATE quorel_lib GTest::gtest GTest::gtest_main)

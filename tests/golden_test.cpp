@@ -2,12 +2,16 @@
 //   args            the arguments, one a line (none when absent)
 //   stdin           what is typed at the console (nothing when absent)
 //   why             one line: what the case shows
+//   folders         folders made in the fresh folder before the run, one a
+//                   line (--output-dir writes there; an input may be in one:
+//                   "co2.molden in/a.molden")
 //   inputs          inputs shared with other cases, one a line: a file of
 //                   tests/inputs or examples, and the name it takes here when
 //                   another (co2.molden, or co2.molden a.molden)
 //   expected.status, expected.stdout, expected.stderr
 //   out/            every file the run must leave besides the inputs, byte
-//                   for byte (empty or absent: none, no temporary file either)
+//                   for byte (empty or absent: none, no temporary file either),
+//                   those in the folders of the case in out/FOLDER/
 //   outputs         further files it must leave, shared with other cases,
 //                   one a line as in inputs: a file of tests/outputs, and the
 //                   name the run gives it when another (co2_fake.out, or
@@ -47,7 +51,7 @@ std::vector<std::string> case_names() {
 
 bool is_meta(const std::string& name) {
   return name == "args" || name == "stdin" || name == "why" || name == "out" || name == "inputs" ||
-         name == "outputs" || name.rfind("expected.", 0) == 0;
+         name == "outputs" || name == "folders" || name.rfind("expected.", 0) == 0;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -108,17 +112,33 @@ std::map<std::string, std::string> case_inputs(const std::string& dir) {
   return in;
 }
 
-// The files a case must leave: those of out/, and the shared ones it names.
+// The folders a case makes before its run.
+std::vector<std::string> case_folders(const std::string& dir) {
+  return lines_of(read_file(dir + "/folders"));
+}
+
+// The files a case must leave: those of out/ (and of out/FOLDER/ for its
+// folders), and the shared ones it names.
 std::map<std::string, std::string> case_outputs(const std::string& dir) {
   std::map<std::string, std::string> out = shared_files(dir + "/outputs", {shared_output_dir});
+  std::set<std::string> folders;
+  for (const std::string& f : case_folders(dir)) {
+    folders.insert(f);
+    for (const std::string& n : list_dir(dir + "/out/" + f))
+      out[f + "/" + n] = dir + "/out/" + f + "/" + n;
+  }
   for (const std::string& n : list_dir(dir + "/out"))
-    out[n] = dir + "/out/" + n;
+    if (!folders.count(n))
+      out[n] = dir + "/out/" + n;
   return out;
 }
 
 outcome run_case(const std::string& dir, bool crlf) {
   std::string tmp = make_temp_dir();
-  std::set<std::string> inputs;
+  std::vector<std::string> folders = case_folders(dir);
+  for (const std::string& f : folders)
+    make_dir(tmp + "/" + f);
+  std::set<std::string> inputs(folders.begin(), folders.end());
   for (const auto& [n, from] : case_inputs(dir)) {
     std::string bytes = read_file(from);
     bool molden = n.size() > 7 && n.compare(n.size() - 7, 7, ".molden") == 0;
@@ -133,6 +153,10 @@ outcome run_case(const std::string& dir, bool crlf) {
   for (const std::string& n : list_dir(tmp))
     if (!inputs.count(n))
       res.made[n] = read_file(tmp + "/" + n);
+  for (const std::string& f : folders)
+    for (const std::string& n : list_dir(tmp + "/" + f))
+      if (!inputs.count(f + "/" + n))
+        res.made[f + "/" + n] = read_file(tmp + "/" + f + "/" + n);
   remove_tree(tmp);
   return res;
 }
@@ -164,6 +188,9 @@ TEST_P(Golden, Case) {
         continue;
       }
       make_dir(outdir);
+      size_t slash = name.find('/');
+      if (slash != std::string::npos)
+        make_dir(outdir + "/" + name.substr(0, slash));
       write_file(outdir + "/" + name, bytes);
     }
     GTEST_SKIP() << "expectations rewritten";

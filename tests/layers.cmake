@@ -2,6 +2,9 @@
 # a header of a folder it may not use does not build, and one that includes
 # what it may use does. Each case is a one-line source built on its own
 # (outside the default build) with that library's include roots.
+if(NOT quorel_layers_checked)
+  return() # no symbolic links on this system: nothing is checked
+endif()
 set(quorel_layer_refused
   "quorel_molden gaussian_log/fields.h"
   "quorel_molden os/os.h"

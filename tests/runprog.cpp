@@ -55,6 +55,10 @@ progrun run_quorel(const std::vector<std::string>& args, const progopts& o) {
       struct rlimit rl = {static_cast<rlim_t>(o.fsize_limit), static_cast<rlim_t>(o.fsize_limit)};
       setrlimit(RLIMIT_FSIZE, &rl);
     }
+    if (o.open_files >= 0) {
+      struct rlimit rl = {static_cast<rlim_t>(o.open_files), static_cast<rlim_t>(o.open_files)};
+      setrlimit(RLIMIT_NOFILE, &rl);
+    }
     execv(ea.bin.c_str(), ea.argv.data());
     _exit(127);
   }
@@ -134,7 +138,9 @@ child start_quorel(const std::vector<std::string>& args, const childopts& o) {
   c.pid = fork();
   if (c.pid == 0) {
     int in = open(o.stdin_path.c_str(), O_RDONLY);
-    int out = o.stdout_pipe ? p[1] : open(outpath.c_str(), flags, 0644);
+    int out = o.stdout_fd >= 0 ? o.stdout_fd
+              : o.stdout_pipe  ? p[1]
+                               : open(outpath.c_str(), flags, 0644);
     int err = open(errpath.c_str(), flags, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(o.cwd.c_str()) != 0)

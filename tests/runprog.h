@@ -16,6 +16,7 @@ struct progopts {
   std::string cwd;       // run here (empty: the current directory)
   std::string input;     // fed to stdin, then end of input
   long fsize_limit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (-1: none)
+  long open_files = -1;  // RLIMIT_NOFILE (-1: as it is)
 };
 
 // Runs QUOREL_BIN with args.
@@ -33,6 +34,7 @@ struct childopts {
   std::string logdir; // stdout and stderr go to files here
   std::string stdin_path = "/dev/null";
   bool stdout_pipe = false; // stdout to a pipe (outfd) instead of logdir/stdout
+  int stdout_fd = -1;       // stdout to this descriptor of the test's instead
   long as_bytes = -1;       // RLIMIT_AS (-1: none)
   std::vector<int> ignored; // signals the child starts with ignored
   bool append_logs = false; // logdir/stdout and stderr appended to, not emptied first

@@ -1,5 +1,6 @@
 // Where the output goes, on the built program: -o -, FIFOs and devices
-// written in place, symbolic links followed, kinds that are refused, a
+// written in place (and given nothing from a failed run), a FIFO without a
+// reader, symbolic links followed, kinds that are refused, a
 // temporary file swapped by another user of the folder, the folder renamed
 // during a run, the owner kept, the console onto the input, memory running
 // out while the arguments are read.
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -53,6 +55,54 @@ std::string generated(long atom_count) {
   return s;
 }
 
+// Reads a FIFO from before the program opens it to the program's close:
+// the read end is opened without waiting for a writer, so the program
+// always finds a reader, and a program that never opens it leaves got
+// empty once finish is called.
+struct fifo_reader {
+  int fd;
+  std::string got;
+  std::atomic<bool> stop{false};
+  std::thread t;
+  explicit fifo_reader(const std::string& path)
+      : fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    t = std::thread([this] {
+      for (;;) {
+        struct pollfd p = {fd, POLLIN, 0};
+        int ready = poll(&p, 1, 50); // in or hung up, only once a writer came
+        bool done = stop;
+        if (ready <= 0 && !done)
+          continue;
+        char buf[65536];
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0)
+          got.append(buf, static_cast<size_t>(n));
+        else if (n == 0 || done || errno != EAGAIN)
+          break;
+      }
+    });
+  }
+  // What the FIFO was given, after the program has ended.
+  std::string finish() {
+    stop = true;
+    t.join();
+    close(fd);
+    return got;
+  }
+};
+
+// Waits up to seconds for c to end; false, and c killed, when it had not.
+bool wait_for(child& c, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (waitpid(c.pid, &c.status, WNOHANG) == c.pid)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(c.pid, SIGKILL);
+  wait_child(c);
+  return false;
+}
+
 // -o -: the output is all that standard output holds, the console lines go
 // to standard error; a failure is reported there with status 1.
 TEST(Targets, StandardOutput) {
@@ -86,21 +136,18 @@ TEST(Targets, FifoAndDeviceWrittenInPlace) {
   write_file(d.path + "/co2.molden", co2);
   const std::string fifo = d.path + "/ff";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  std::string got;
-  std::thread reader([&] { got = read_file(fifo); });
+  fifo_reader reader(fifo);
   progrun r = run_quorel({"-o", fifo, d.path + "/co2.molden"});
-  reader.join();
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(got, co2_out);
+  EXPECT_EQ(reader.finish(), co2_out);
   EXPECT_EQ(kind_of(fifo), static_cast<mode_t>(S_IFIFO));
 
   // A link to the FIFO: followed, the link stays.
   ASSERT_EQ(symlink("ff", (d.path + "/tofifo").c_str()), 0);
-  std::thread reader2([&] { got = read_file(fifo); });
+  fifo_reader reader2(fifo);
   r = run_quorel({"-o", d.path + "/tofifo", d.path + "/co2.molden"});
-  reader2.join();
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(got, co2_out);
+  EXPECT_EQ(reader2.finish(), co2_out);
   EXPECT_EQ(kind_of(d.path + "/tofifo"), static_cast<mode_t>(S_IFLNK));
 
   if (geteuid() == 0) {
@@ -121,6 +168,65 @@ TEST(Targets, FifoAndDeviceWrittenInPlace) {
   if (geteuid() == 0)
     want.insert(want.begin() + 2, "null");
   EXPECT_EQ(list_dir(d.path), want);
+}
+
+// A stream gets the output only once the conversion has succeeded: a file
+// that fails at its last atom sends nothing to standard output or a FIFO.
+TEST(Targets, StreamGetsNothingFromAFailedRun) {
+  tempdir d;
+  std::string bad = generated(100000);
+  const std::string last = "C 100000 6 0.5 -1.25 2.0\n";
+  bad.replace(bad.find(last), last.size(), "C 100000 6 0.5 -1.25 2.0.5\n");
+  write_file(d.path + "/bad.molden", bad);
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"-o", "-", "bad.molden"}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.size(), 0u);
+  EXPECT_NE(r.err.find("bad.molden:100002: reading the z coordinate of atom 100000"),
+            std::string::npos)
+      << r.err;
+
+  ASSERT_EQ(mkfifo((d.path + "/ff").c_str(), 0644), 0);
+  fifo_reader reader(d.path + "/ff");
+  r = run_quorel({"-o", "ff", "bad.molden"}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(reader.finish().size(), 0u);
+  EXPECT_NE(r.err.find("bad.molden:100002: reading the z coordinate of atom 100000"),
+            std::string::npos)
+      << r.err;
+}
+
+// A FIFO that no program reads is reported at once instead of waited on,
+// and the files after it in the run are converted.
+TEST(Targets, FifoWithoutReaderIsReported) {
+  tempdir d;
+  write_file(d.path + "/co2.molden", co2);
+  write_file(d.path + "/a.molden", co2);
+  ASSERT_EQ(mkfifo((d.path + "/ff").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((d.path + "/a_fake.out").c_str(), 0644), 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string report;
+  } cases[] = {
+      {{"-o", "ff", "co2.molden"}, "cannot write 'ff': no program is reading the FIFO"},
+      {{"a.molden", "co2.molden"}, "cannot write 'a_fake.out': no program is reading the FIFO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    childopts o;
+    o.cwd = d.path;
+    o.logdir = d.path;
+    child ch = start_quorel(c.args, o);
+    ASSERT_TRUE(wait_for(ch, 10)) << "still waiting for a reader after 10 s";
+    std::string err = read_file(d.path + "/stderr");
+    EXPECT_EQ(WEXITSTATUS(ch.status), 1) << err;
+    EXPECT_NE(err.find(c.report), std::string::npos) << err;
+  }
+  EXPECT_EQ(read_file(d.path + "/co2_fake.out"), co2_out);
+  EXPECT_EQ(kind_of(d.path + "/ff"), static_cast<mode_t>(S_IFIFO));
+  EXPECT_EQ(kind_of(d.path + "/a_fake.out"), static_cast<mode_t>(S_IFIFO));
+  EXPECT_FALSE(has_tmp(d.path));
 }
 
 // A symbolic link as -o or as the default name is followed to what it

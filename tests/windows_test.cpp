@@ -365,7 +365,7 @@ TEST(Paths, SameFileAndNulBytes) {
 
 // The version information and the icon of quorel.exe, read back as
 // Explorer reads them.
-TEST(Resources, VersionAndIcon) {
+TEST(Resources, VersionIconAndManifest) {
   std::wstring bin = wide(QUOREL_BIN);
   DWORD ignored = 0;
   DWORD n = GetFileVersionInfoSizeW(bin.c_str(), &ignored);
@@ -384,7 +384,10 @@ TEST(Resources, VersionAndIcon) {
   EXPECT_EQ(text("FileVersion"), QUOREL_VERSION);
   EXPECT_EQ(text("ProductName"), "Quorel");
   EXPECT_EQ(text("OriginalFilename"), "quorel.exe");
-  EXPECT_NE(text("FileDescription").find("Gaussian"), std::string::npos);
+  // Explorer shows FileDescription as the program's name (Task Manager,
+  // "Open with"): the name alone, not cut.
+  EXPECT_EQ(text("FileDescription"), "Quorel");
+  EXPECT_EQ(text("CompanyName"), "Quorel authors");
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT len = 0;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &len));
@@ -412,6 +415,24 @@ TEST(Resources, VersionAndIcon) {
     if (icon)
       DestroyIcon(icon);
   }
+
+  // The application manifest, where the loader reads it.
+  HRSRC found = FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+  ASSERT_NE(found, nullptr) << "no RT_MANIFEST 1";
+  HGLOBAL loaded = LoadResource(exe, found);
+  ASSERT_NE(loaded, nullptr);
+  std::string manifest(static_cast<const char*>(LockResource(loaded)), SizeofResource(exe, found));
+  for (const char* want : {
+           "<requestedExecutionLevel level=\"asInvoker\"",
+           "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true<",
+           "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8<",
+           "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>", // Windows 7
+           "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>", // Windows 8
+           "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>", // Windows 8.1
+           "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", // Windows 10, 11
+           "version=\"" QUOREL_VERSION ".",
+       })
+    EXPECT_NE(manifest.find(want), std::string::npos) << want;
   FreeLibrary(exe);
 }
 

@@ -29,8 +29,8 @@ export function quorelRunner(M) {
     const status = withBytes(joined, (p, n) => M._qw_run(p, n));
     const out = {
       status,
-      stdout: copy(M._qw_console(1), M._qw_console_size(1)),
-      stderr: copy(M._qw_console(2), M._qw_console_size(2)),
+      stdout: copy(M._qw_stdout(), M._qw_stdout_size()),
+      stderr: copy(M._qw_stderr(), M._qw_stderr_size()),
       files: {},
     };
     const count = M._qw_file_count();

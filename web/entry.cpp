@@ -21,9 +21,6 @@ std::map<std::string, std::string>::const_iterator nth_file(int i) {
   return it;
 }
 
-// The page names standard output 1 and standard error 2.
-console_stream stream_of(int n) { return n == 2 ? console_stream::err : console_stream::out; }
-
 } // namespace
 
 extern "C" {
@@ -55,8 +52,11 @@ int qw_run(const char* args, size_t n) {
   }
 }
 
-const char* qw_console(int stream) { return mem_console(stream_of(stream)).data(); }
-size_t qw_console_size(int stream) { return mem_console(stream_of(stream)).size(); }
+// What the run wrote on standard output and on standard error.
+const char* qw_stdout() { return mem_console(console_stream::out).data(); }
+size_t qw_stdout_size() { return mem_console(console_stream::out).size(); }
+const char* qw_stderr() { return mem_console(console_stream::err).data(); }
+size_t qw_stderr_size() { return mem_console(console_stream::err).size(); }
 
 int qw_file_count() { return static_cast<int>(mem_files().size()); }
 const char* qw_file_name(int i) { return nth_file(i)->first.c_str(); }

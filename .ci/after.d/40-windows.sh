@@ -28,14 +28,20 @@ for f in quorel.exe README.txt LICENSE.txt; do
 done
 [ "$(ls "${dir[0]}" | wc -l)" -eq 3 ] || { echo "${zip[0]} holds more than quorel.exe, README.txt, LICENSE.txt" >&2; exit 1; }
 cmp "${dir[0]}/README.txt" build-win/README.txt
+# The zip's README.txt: plain text, and nothing of what only the installer
+# makes.
+if grep -n -e '`' -e '<!--' -e 'Send To' -e 'Start menu' -e 'Uninstall' "${dir[0]}/README.txt"; then
+  echo "${zip[0]}: README.txt has Markdown marks or speaks of what only the installer makes" >&2
+  exit 1
+fi
 cp examples/co2.molden "${dir[0]}/"
 (cd "${dir[0]}" && "$root/cmake/wine-run.sh" "$root/build-win/wine" quorel.exe co2.molden >/dev/null)
 cmp "${dir[0]}/co2_fake.out" tests/outputs/co2_fake.out
 echo "the zip holds quorel.exe, README.txt and LICENSE.txt; its quorel.exe converts the example"
 
-# The installer, in a Wine prefix of its own: silent install for the user
-# and for all users, the Send To shortcuts and a conversion through each,
-# PATH on request, silent uninstall.
+# The installer, in a Wine prefix of its own: silent installs for the user
+# and for all users, their shortcuts, PATH, both modes, failures, manifests
+# (tests/windows/installer.sh says what it checks).
 installer=(build-win/quorel-*-win64.exe)
 [ -f "${installer[0]}" ] || { echo "cpack made no quorel-<version>-win64.exe" >&2; exit 1; }
 version=$(sed -n 's/^#define QUOREL_VERSION "\(.*\)"$/\1/p' build-win/generated/quorel_version.h)

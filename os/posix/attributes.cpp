@@ -34,12 +34,23 @@ void keep_owner(int fd, const struct stat& old) {
   (void)ignored;
 }
 
+// Gives fd the permission bits mode. Where the file system cannot store
+// them (it has no chmod: ENOSYS; does not support it: EOPNOTSUPP; refuses
+// it even to the owner of the file, as FAT does: EPERM) they are not
+// copied, as cp does not copy them there: the file keeps the bits it was
+// created with, which are never wider.
 bool set_mode(int fd, mode_t mode, std::string& why) {
-  if (fchmod(fd, mode) != 0) {
-    why = reason(errno);
-    return false;
-  }
-  return true;
+  if (fchmod(fd, mode) == 0)
+    return true;
+  int err = errno;
+  bool unsupported = err == ENOSYS || err == EOPNOTSUPP || err == EPERM;
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+  unsupported = unsupported || err == ENOTSUP;
+#endif
+  if (unsupported)
+    return true;
+  why = reason(err);
+  return false;
 }
 
 // An ACL as the kernel stores it: a 4-byte version, then 8 bytes an entry

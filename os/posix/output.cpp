@@ -10,9 +10,13 @@
 #include "os/os.h"
 #include "os/shared.h"
 
+#include "common/text.h"
+
 #include <cerrno>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <unistd.h>
 
 // An output being written: the file, and for a temporary file the folder
@@ -123,14 +127,39 @@ os_output* os_create_temp(const std::string& final, std::string& why) {
   return new os_output{fd, dir, name, final};
 }
 
-os_output* os_open_in_place(const std::string& final, std::string& why) {
-  int fd = final.find('\0') != std::string::npos
-               ? -1
-               : open(final.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    why = reason(final.find('\0') != std::string::npos ? ENOENT : errno);
-    return nullptr;
+namespace {
+
+// Opens the FIFO or device at path for writing without waiting: a FIFO
+// that no program reads would hold the run, and every file after it,
+// forever. Once it is open, writes wait for the reader as usual.
+int open_stream(const std::string& path, std::string& why) {
+  if (path.find('\0') != std::string::npos) {
+    why = reason(ENOENT);
+    return -1;
   }
+  int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
+    struct stat st;
+    bool fifo = stat_path(path, st) && S_ISFIFO(st.st_mode);
+    why = err == ENXIO && fifo ? "no program is reading the FIFO" : reason(err);
+    return -1;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    why = reason(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+} // namespace
+
+os_output* os_open_in_place(const std::string& final, std::string& why) {
+  int fd = open_stream(final, why);
+  if (fd < 0)
+    return nullptr;
   // What was a FIFO or a device when it was looked at must still be one:
   // a regular file is never written in place.
   struct stat st;
@@ -155,24 +184,50 @@ bool still_mine(int dir, const std::string& name, const struct stat& mine) {
   return fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_inode(now, mine);
 }
 
-// The steps of os_commit for a temporary file; o.tmp is cleared once
-// renamed. The caller closes the file and the folder.
-bool commit_temp(os_output& o, std::string& why) {
-  std::string name = base_of(o.final);
-  struct stat mine;
-  // On the disk before it takes the name: after a power cut the name holds
-  // the earlier file or the whole new one, never a short one. A file system
-  // that cannot flush (EINVAL) still gets the file.
-  if (fstat(o.fd, &mine) != 0 || (fdatasync(o.fd) != 0 && errno != EINVAL)) {
+const char* const replaced = "its temporary file was replaced by another program";
+
+// A handle that holds the temporary file (mine) from its close to the end
+// of the commit, so that its inode number stays its own: a closed file
+// that another user of the folder unlinks could otherwise leave its number
+// to a link put in its place, which would then pass for the file written.
+// O_PATH: it opens nothing for reading, whatever the file's mode. -1 and
+// why when the name no longer holds the file.
+int pin_temp(const os_output& o, const struct stat& mine, std::string& why) {
+#ifdef O_PATH
+  const int flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+#else
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+#endif
+  int pin = openat(o.dir, o.tmp.c_str(), flags);
+  if (pin < 0) {
+    why = errno == ENOENT || errno == ELOOP ? replaced : reason(errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(pin, &st) != 0 || !same_inode(st, mine)) {
+    close(pin);
+    why = replaced;
+    return -1;
+  }
+  return pin;
+}
+
+// The temporary file closed, then renamed onto name: a file system that
+// writes the data back only at the close (network and FUSE ones) reports a
+// failure there, while the earlier file is still in place. o.fd is -1 and,
+// once renamed, o.tmp empty.
+bool close_and_rename(os_output& o, const std::string& name, const struct stat& mine,
+                      std::string& why) {
+  int fd = o.fd;
+  o.fd = -1;
+  if (close(fd) != 0) {
     why = reason(errno);
     return false;
   }
-  if (!give_attributes(o.fd, o.dir, name, mine, why))
-    return false;
   // Another user of the folder may have put something else under the
   // temporary name: only the file written is renamed.
   if (!still_mine(o.dir, o.tmp, mine)) {
-    why = "its temporary file was replaced by another program";
+    why = replaced;
     return false;
   }
   sigset_t held = hold_signals();
@@ -188,10 +243,32 @@ bool commit_temp(os_output& o, std::string& why) {
     return false;
   }
   if (!still_mine(o.dir, name, mine)) {
-    why = "its temporary file was replaced by another program";
+    why = replaced;
     return false;
   }
   return true;
+}
+
+// The steps of os_commit for a temporary file: flushed, given its mode,
+// closed and renamed. The caller closes the folder.
+bool commit_temp(os_output& o, std::string& why) {
+  std::string name = base_of(o.final);
+  struct stat mine;
+  // On the disk before it takes the name: after a power cut the name holds
+  // the earlier file or the whole new one, never a short one. A file system
+  // that cannot flush (EINVAL) still gets the file.
+  if (fstat(o.fd, &mine) != 0 || (fdatasync(o.fd) != 0 && errno != EINVAL)) {
+    why = reason(errno);
+    return false;
+  }
+  if (!give_attributes(o.fd, o.dir, name, mine, why))
+    return false;
+  int pin = pin_temp(o, mine, why);
+  if (pin < 0)
+    return false;
+  bool ok = close_and_rename(o, name, mine, why);
+  close(pin);
+  return ok;
 }
 
 } // namespace
@@ -200,9 +277,9 @@ bool os_commit(os_output*& o, std::string& why) {
   bool ok = true;
   if (!o->tmp.empty())
     ok = commit_temp(*o, why);
-  int fd = o->fd;
+  int fd = o->fd; // written in place, or left open by a failure
   o->fd = -1;
-  if (close(fd) != 0 && ok) {
+  if (fd >= 0 && close(fd) != 0 && ok) {
     why = reason(errno);
     ok = false;
   }
@@ -230,15 +307,59 @@ void os_discard(os_output*& o) {
   o = nullptr;
 }
 
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether the folder takes names that differ only in the case of their
+// letters for one name (NTFS, FAT, and folders marked so on ext4): a name
+// in it that holds a letter, looked up with the case of its letters
+// swapped, finds the same file. A folder where no name holds a letter has
+// no names for an output to differ from in case, and counts as one that
+// does not. Asked once a folder (id) in a process.
+bool folder_ignores_case(const std::string& folder, const std::string& id) {
+  static std::map<std::string, bool> known;
+  auto at = known.find(id);
+  if (at != known.end())
+    return at->second;
+  bool ignores = false;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string name = e->d_name, swapped = name;
+      for (char& c : swapped)
+        c = is_letter(c) ? static_cast<char>(c ^ 0x20) : c;
+      if (swapped == name)
+        continue; // no letter (".", "..", digits)
+      struct stat as, bs;
+      ignores = lstat((folder + "/" + name).c_str(), &as) == 0 &&
+                lstat((folder + "/" + swapped).c_str(), &bs) == 0 && same_inode(as, bs);
+      break;
+    }
+    closedir(d);
+  }
+  known.emplace(id, ignores);
+  return ignores;
+}
+
+} // namespace
+
 std::string os_place_id(const std::string& path) {
   struct stat st;
   if (stat_path(path, st))
     return "f" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
   // No file there yet: where the links lead, which may be the name of
-  // another output.
+  // another output; in a folder that ignores case, W_fake.out and
+  // w_fake.out are one file (letters beyond ASCII are compared as they
+  // are).
   std::string final;
   follow_links(path, final);
-  if (stat_path(folder_of(final), st))
-    return "d" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + base_of(final);
-  return "p" + final;
+  std::string folder = folder_of(final);
+  if (!stat_path(folder, st))
+    return "p" + final;
+  std::string id = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  std::string name = base_of(final);
+  if (folder_ignores_case(folder, id))
+    for (char& c : name)
+      c = lower_ascii(c);
+  return "d" + id + "/" + name;
 }

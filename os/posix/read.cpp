@@ -1,6 +1,6 @@
 // Names and reading on POSIX: what a path names (os_stored_name,
 // os_is_file, os_is_dir, os_same_file) and the input file's calls
-// (os_open_read, os_read, os_seek, os_close_read).
+// (os_open_read, os_read, os_seek, os_close_read, os_read_stamp).
 #include "os/posix/shared.h" // first: it sets the size of off_t
 
 #include "os/os.h"
@@ -84,3 +84,18 @@ bool os_seek(os_file h, uint64_t off, std::string& why) {
 }
 
 void os_close_read(os_file h) { close(static_cast<int>(h)); }
+
+std::string os_read_stamp(os_file h, const std::string& path) {
+  struct stat st, named;
+  if (fstat(static_cast<int>(h), &st) != 0)
+    return "unknown " + std::to_string(errno);
+  // The change time too: a copy that keeps the earlier file's time (cp -p)
+  // still changes it.
+  std::string s = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " " +
+                  std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                  std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ctim.tv_sec) +
+                  "." + std::to_string(st.st_ctim.tv_nsec);
+  if (!stat_path(path, named) || !same_inode(named, st))
+    s += " renamed";
+  return s;
+}

@@ -1,6 +1,6 @@
 // Reading a file on Windows: os_open_read (a regular file only, with the
 // reasons for a device, a pipe, a folder or a name with wildcards),
-// os_read, os_seek, os_close_read.
+// os_read, os_seek, os_close_read, os_read_stamp.
 #include "os/windows/shared.h"
 
 #include "os/os.h"
@@ -69,3 +69,25 @@ bool os_seek(os_file h, uint64_t off, std::string& why) {
 }
 
 void os_close_read(os_file h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
+
+std::string os_read_stamp(os_file h, const std::string& path) {
+  HANDLE f = reinterpret_cast<HANDLE>(h);
+  BY_HANDLE_FILE_INFORMATION info, named;
+  FILE_BASIC_INFO times;
+  if (!GetFileInformationByHandle(f, &info) ||
+      !GetFileInformationByHandleEx(f, FileBasicInfo, &times, sizeof times))
+    return "unknown " + std::to_string(GetLastError());
+  auto id = [](const BY_HANDLE_FILE_INFORMATION& i) {
+    return std::to_string(i.dwVolumeSerialNumber) + ":" + std::to_string(i.nFileIndexHigh) + ":" +
+           std::to_string(i.nFileIndexLow);
+  };
+  // The change time too: a copy that keeps the earlier file's time still
+  // changes it.
+  std::string s = id(info) + " " + std::to_string(info.nFileSizeHigh) + ":" +
+                  std::to_string(info.nFileSizeLow) + " " +
+                  std::to_string(times.LastWriteTime.QuadPart) + " " +
+                  std::to_string(times.ChangeTime.QuadPart);
+  if (!file_info(path, named) || id(named) != id(info))
+    s += " renamed";
+  return s;
+}

@@ -115,11 +115,12 @@ void write_completion(sink& con, const std::string& log_path) {
       {" Fake Gaussian output file has been written to " + log_path + " in current folder"});
 }
 
-void write_summary(sink& con, const run_tally& t, const std::vector<std::string>& failed) {
-  int written = t.file_count - t.failed_count;
-  std::string line = cat(t.file_count, " files: ", written, " written");
-  if (t.warned_count > 0)
-    line += cat(" (", t.warned_count, " with warnings)");
+void write_summary(sink& con, int file_count, int warned_count,
+                   const std::vector<std::string>& failed) {
+  size_t written = static_cast<size_t>(file_count) - failed.size();
+  std::string line = cat(file_count, " files: ", written, " written");
+  if (warned_count > 0)
+    line += cat(" (", warned_count, " with warnings)");
   if (failed.empty())
     line += ", none failed";
   else
@@ -132,7 +133,7 @@ void write_summary(sink& con, const run_tally& t, const std::vector<std::string>
 bool wait_at_end(const run_tally& t, bool own_console) {
   if (t.failed_count > 0)
     return own_console;
-  return t.typed || (own_console && (t.warned_count > 0 || t.asked_count > 0 || t.file_count > 1));
+  return t.typed || (own_console && (t.warned_count > 0 || t.asked || t.file_count > 1));
 }
 
 void wait_enter(sink& con, typed_input& in) {

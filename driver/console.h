@@ -38,21 +38,22 @@ struct run_tally {
   int file_count = 0;
   int failed_count = 0;
   int warned_count = 0; // files written with warnings
-  int asked_count = 0;  // files written with a note that asks for a choice
+  bool asked = false;   // a note asked the user to choose (the [INT] unit assumed)
   bool typed = false;   // the path was typed at the prompt
 };
 // After several files, the line that says what they came to, after an
 // empty line, put in con's channel: " 3 files: 2 written (1 with
-// warnings), 1 failed: 'b.molden'". failed names the files that failed, as
-// given.
-void write_summary(sink& con, const run_tally& t, const std::vector<std::string>& failed);
+// warnings), 1 failed: 'b.molden'". warned_count counts the files written
+// with warnings; failed names the files that failed, as given.
+void write_summary(sink& con, int file_count, int warned_count,
+                   const std::vector<std::string>& failed);
 // Whether the program waits for ENTER before it ends: after a typed path,
 // so that the console shows the result; and when the program has a console
 // window of its own (started from a file manager, a drop or Send To:
 // own_console, from os_own_console), which closes as it ends, after a
-// failure, a warning, a note that asks for a choice (an assumed unit) or
-// several files, so that they can be read first. A clean conversion of one
-// file there ends at once.
+// failure, a warning, a note that asks for a choice, or several files, so
+// that they can be read first. A
+// clean conversion of one file there ends at once.
 bool wait_at_end(const run_tally& t, bool own_console);
 // Asks for ENTER and waits for one line; the end of input does as well. A
 // console that can no longer be written or read ends the wait.

@@ -42,6 +42,22 @@ std::string in_folder(std::string_view dir, std::string_view name) {
   return cat(dir, ends ? "" : std::string(1, os_folder_separator), name);
 }
 
+std::vector<file_arg> expand_files(const cmdline& cl) {
+  std::vector<file_arg> files;
+  for (const std::string& arg : cl.paths) {
+    std::string why;
+    std::vector<std::string> found = os_expand(arg, why);
+    if (found.empty())
+      files.push_back({arg, cat("no file matches ", quoted(arg), why.empty() ? "" : ": ", why)});
+    for (std::string& f : found)
+      files.push_back({std::move(f), std::string()});
+  }
+  if (!cl.output.empty() && files.size() > 1)
+    fail_command_line("option '-o' takes one Molden file, not ", files.size(), " (",
+                      quoted(cl.paths[0]), " matches ", files.size(), ")");
+  return files;
+}
+
 std::string output_path(const cmdline& cl, const std::string& path) {
   if (!cl.output.empty())
     return cl.output;

@@ -32,7 +32,7 @@ struct outcome {
 // One Molden file (arg; empty: asked for at the prompt), from the banner
 // (first) to the output in place. Every failure ends up in the outcome,
 // and the temporary file is gone when it is not written.
-outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool several, sink& con,
+outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool several, sink& con,
                      typed_input& in) {
   outcome res;
   sink out;
@@ -41,9 +41,11 @@ outcome convert_file(const cmdline& cl, const std::string& arg, bool first, bool
   try {
     if (first)
       write_banner(con);
-    std::string path = obtain_path(con, in, arg, res.typed);
+    std::string path = obtain_path(con, in, arg.path, res.typed);
     if (several)
       write_file_heading(con, path, first);
+    if (!arg.no_match.empty())
+      throw run_error{arg.no_match};
     refuse_console_onto(path);
     open_input(f, path);
     stamp = input_stamp(f);
@@ -101,11 +103,17 @@ void report_outcome(sink& con, const outcome& res) {
 
 int quorel_run(const std::vector<std::string>& args) {
   cmdline cl;
+  std::vector<file_arg> files;
   try {
     cl = parse_cmdline(args);
     sink std_out = console_sink(console_stream::out); // the usage and the version
     if (show_help_or_version(cl, std_out))
       return 0;
+    files = expand_files(cl);
+    cl.paths.clear();
+    for (const file_arg& f : files)
+      if (f.no_match.empty())
+        cl.paths.push_back(f.path);
     refuse_before_start(cl);
   } catch (const run_error& e) {
     write_report(e);
@@ -115,27 +123,28 @@ int quorel_run(const std::vector<std::string>& args) {
   // With the output on standard output, the console lines go to
   // standard error.
   sink con = console_sink(cl.output == "-" ? console_stream::err : console_stream::out);
-  std::vector<std::string> files = cl.paths;
   if (files.empty())
-    files.push_back(""); // asked for at the prompt
+    files.push_back(file_arg()); // asked for at the prompt
   typed_input in;
   run_tally tally;
-  std::vector<std::string> failed;
+  std::vector<std::string> failed; // for the summary
+  int warned = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
     tally.file_count++;
     tally.failed_count += res.written ? 0 : 1;
     tally.warned_count += res.warnings.empty() ? 0 : 1;
-    tally.asked_count += res.notes_ask ? 1 : 0;
+    tally.asked = tally.asked || res.notes_ask;
     tally.typed = tally.typed || res.typed;
     if (!res.written)
-      failed.push_back(files[i]);
+      failed.push_back(files[i].path);
+    warned += res.warnings.empty() ? 0 : 1;
   }
   // In a console of 25 lines the first results have scrolled away by now.
   // A console that can no longer be written has been reported already.
   if (files.size() > 1) {
-    write_summary(con, tally, failed);
+    write_summary(con, tally.file_count, warned, failed);
     std::string why;
     put_sink(con, why);
   }

@@ -129,6 +129,8 @@ void os_start() {}
 
 std::vector<std::string> os_args(int argc, char** argv) { return args_as_given(argc, argv); }
 
+std::vector<std::string> os_expand(const std::string& arg, std::string&) { return {arg}; }
+
 std::string os_stored_name(const std::string& path) { return path; }
 
 bool os_is_file(const std::string& path) { return valid(path) && files.count(norm(path)) > 0; }

@@ -40,6 +40,17 @@ constexpr char os_folder_separator = '/';
 constexpr bool os_drive_letters = false;
 #endif
 
+// The Molden files that a file argument names. On Windows, where cmd and
+// PowerShell pass * and ? to the program as they are, an argument holding
+// them that names nothing as typed is a pattern for the names of the files
+// in its folder (* and ? in the last part only): the files that match, with
+// the argument's folder part in front, sorted without regard to case;
+// folders are left out. None: an empty list, and why says more when
+// folders alone matched ("only folders match") or the pattern is in a
+// folder's name. Elsewhere the shell has expanded them already: the
+// argument itself.
+std::vector<std::string> os_expand(const std::string& arg, std::string& why);
+
 // The path with its file name as the system stores it: on Windows, the dots
 // and blanks that end the file name are dropped ("co2.molden. " opens and
 // would make co2.molden); elsewhere the path as it is.

@@ -358,14 +358,19 @@ TEST(WaitAtEnd, WhenItComes) {
   }
 }
 
-// A note that asks for a choice (an assumed [INT] unit) keeps a console
-// window of its own open, as a warning does; elsewhere it changes nothing.
+// A note that asks the user to choose (the [INT] unit assumed) keeps a
+// console of its own open, as a warning does; it is no warning in the
+// summary's count.
 TEST(WaitAtEnd, AfterANoteThatAsks) {
   run_tally t;
   t.file_count = 1;
-  t.asked_count = 1;
+  t.asked = true;
   EXPECT_TRUE(wait_at_end(t, true));
   EXPECT_FALSE(wait_at_end(t, false));
+  t.file_count = 2;
+  sink con;
+  write_summary(con, t.file_count, t.warned_count, {});
+  EXPECT_EQ(con.ch.buf, "\r\n 2 files: 2 written, none failed\r\n");
 }
 
 // The summary after several files: counts, warnings only when there are
@@ -383,12 +388,8 @@ TEST(Summary, Texts) {
       {2, 0, {"a", "b"}, " 2 files: 0 written, 2 failed: 'a', 'b'"},
   };
   for (const auto& c : cases) {
-    run_tally t;
-    t.file_count = c.file_count;
-    t.failed_count = static_cast<int>(c.failed.size());
-    t.warned_count = c.warned_count;
     sink con;
-    write_summary(con, t, c.failed);
+    write_summary(con, c.file_count, c.warned_count, c.failed);
     EXPECT_EQ(con.ch.buf, std::string("\r\n") + c.line + "\r\n");
   }
 }

@@ -45,7 +45,8 @@ TEST(Unicode, PathsConvertEndToEnd) {
   write_file(d.path + "\\" + sub + "\\" + name, co2);
   progopts o;
   o.cwd = d.path;
-  progrun r = run_quorel({sub + "\\" + name}, o);
+  // The unit given: no note on standard error.
+  progrun r = run_quorel({"--int-unit=au", sub + "\\" + name}, o);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(ends_with(r.out, written_line(log))) << r.out;
@@ -152,8 +153,8 @@ TEST(LongPaths, AreUsedWhole) {
 
 // Reports in the system's words, and in the program's where the system's
 // are unclear: a missing file or folder, a folder, devices by their
-// reserved names (with an extension too), a named pipe, wildcards that cmd
-// passed as they are. Paths are shown whole, accents included.
+// reserved names (with an extension too), a named pipe. Paths are shown
+// whole, accents included.
 TEST(Inputs, ReportsInWindowsWords) {
   tempdir d;
   make_dir(d.path + "\\dir.molden");
@@ -164,9 +165,6 @@ TEST(Inputs, ReportsInWindowsWords) {
   const std::string these =
       "C:\\Users\\student\\OneDrive - Universit\xc3\xa9\\Documents\\Th\xc3\xa8se"
       "\\calculs\\benz\xc3\xa8ne_freq.molden";
-  const std::string loop = "no file name holds * or ?, and cmd passes them to the program as they "
-                           "are; to convert every file that matches, run: for %f in (";
-  const std::string loop_end = ") do quorel.exe \"%~f\" (in a batch file: %%f and %%~f)";
   auto device = [](const std::string& dev) {
     return dev + " is the name of a device on Windows, in every folder and with any extension, "
                  "not of a file";
@@ -185,9 +183,6 @@ TEST(Inputs, ReportsInWindowsWords) {
       {"aux.molden", device("AUX")},
       {"sub\\Nul .molden", device("NUL")},
       {utf8(pipename), "it is a pipe, not a file"},
-      {"*.molden", loop + "*.molden" + loop_end},
-      {"a?b.molden", loop + "a?b.molden" + loop_end},
-      {"my data\\*.molden", loop + "\"my data\\*.molden\"" + loop_end},
   };
   for (const icase& c : cases) {
     progopts o;
@@ -200,8 +195,9 @@ TEST(Inputs, ReportsInWindowsWords) {
   CloseHandle(pipe);
 }
 
-// A folder that cannot be written: the report says so and names -o.
-TEST(Outputs, UnwritableFolderNamesOption) {
+// A folder that cannot be written: the report says so and, at a prompt
+// (no console of its own), names --output-dir.
+TEST(Outputs, UnwritableFolderNamesOutputDir) {
   // As root under Wine, /sys refuses new files all the same; on Windows
   // the system folder refuses them to a user who is no administrator.
   std::string folder = "Z:\\sys";
@@ -224,12 +220,69 @@ TEST(Outputs, UnwritableFolderNamesOption) {
   progrun r = run_quorel({"t.molden", "-o", folder + "\\t_fake.out"}, o);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "cannot create '" + folder +
-                       "\\t_fake.out': the folder cannot be written (Access is denied); -o PATH "
-                       "writes the output elsewhere\r\n");
+                       "\\t_fake.out': the folder cannot be written (Access is denied); "
+                       "--output-dir DIR (-d DIR) writes the output to a folder you can write\r\n");
+  EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
+  r = run_quorel({"t.molden", "--output-dir", folder}, o);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the folder cannot be written (Access is denied)"), std::string::npos)
+      << r.err;
   EXPECT_EQ(list_dir(d.path), std::vector<std::string>{"t.molden"});
 }
 
-// "/?" asks for the usage, as "--help" does; after "--" it is a file name.
+// Wildcards, which cmd and PowerShell pass as they are: the files that
+// match, sorted without regard to case, folders left out, the pattern's
+// folder kept in front; a pattern that matches no file is a failed file
+// whose report names it, and the others are converted all the same.
+TEST(Wildcards, ExpandToTheFilesThatMatch) {
+  tempdir d;
+  write_file(d.path + "\\b.molden", co2);
+  write_file(d.path + "\\A.molden", co2);
+  write_file(d.path + "\\c.mol", co2);
+  make_dir(d.path + "\\d.molden");
+  make_dir(d.path + "\\sub");
+  write_file(d.path + "\\sub\\e.molden", co2);
+  progopts o;
+  o.cwd = d.path;
+  progrun r = run_quorel({"*.molden", "sub\\?.molden"}, o);
+  EXPECT_EQ(r.status, 0) << r.err;
+  size_t a = r.out.find(" Converting A.molden\r\n"), b = r.out.find(" Converting b.molden\r\n"),
+         e = r.out.find(" Converting sub\\e.molden\r\n");
+  EXPECT_TRUE(a < b && b < e && e != std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 3 files: 3 written, none failed\r\n"), std::string::npos) << r.out;
+  for (const char* out : {"\\A_fake.out", "\\b_fake.out", "\\sub\\e_fake.out"})
+    EXPECT_EQ(read_file(d.path + out), read_file(QUOREL_SOURCE_DIR "/tests/outputs/co2_fake.out"))
+        << out;
+  EXPECT_FALSE(exists(d.path + "\\c_fake.out"));
+
+  const struct {
+    const char* arg;
+    const char* report;
+  } none[] = {
+      {"x*.molden", "no file matches 'x*.molden'"},
+      {"d*", "no file matches 'd*': only folders match"},
+      {"s?b", "no file matches 's?b': only folders match"},
+      {"s*\\e.molden", "no file matches 's*\\e.molden': * and ? match in the name of a file only, "
+                       "not in the names of folders"},
+      {"none\\*.molden",
+       "no file matches 'none\\*.molden': The system cannot find the path specified"},
+  };
+  for (const auto& c : none) {
+    r = run_quorel({c.arg, "--int-unit=au", "c.mol"}, o); // no note of the unit
+    EXPECT_EQ(r.status, 1) << c.arg;
+    EXPECT_EQ(r.err, std::string(c.report) + "\r\n") << c.arg;
+    EXPECT_NE(r.out.find(std::string(" 2 files: 1 written, 1 failed: '") + c.arg + "'\r\n"),
+              std::string::npos)
+        << r.out;
+  }
+  // -o takes one file, whatever a pattern gives.
+  r = run_quorel({"-o", "x.out", "*.molden"}, o);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(exists(d.path + "\\x.out"));
+}
+
+// "/?" asks for the usage, as "--help" does; after "--" it is a file name
+// (a pattern).
 TEST(Options, SlashQuestionMarkIsHelp) {
   progrun help = run_quorel({"--help"});
   progrun r = run_quorel({"/?"});
@@ -239,9 +292,9 @@ TEST(Options, SlashQuestionMarkIsHelp) {
   r = run_quorel({"x.molden", "/?"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, help.out);
-  r = run_quorel({"--", "/?"});
+  r = run_quorel({"--", "/?"}); // a pattern then, which matches nothing
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("cannot open '/?': ", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind("no file matches '/?'", 0), 0u) << r.err;
 }
 
 // Dots and blanks that end a file name are not stored: the output name is
@@ -295,7 +348,7 @@ TEST(Targets, DeviceWrittenInPlaceAndStandardOutput) {
   }
   progopts o;
   o.cwd = d.path;
-  progrun r = run_quorel({"-o", "-", "t.molden"}, o);
+  progrun r = run_quorel({"-o", "-", "--int-unit=au", "t.molden"}, o); // no note after the line
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, co2_out);
   EXPECT_TRUE(ends_with(r.err, written_line("standard output"))) << r.err;

@@ -1,4 +1,5 @@
-// The process's start and its unplanned ends on POSIX: os_args, os_start
+// The process's start and its unplanned ends on POSIX: os_args and os_expand
+// (the arguments as the shell gives them), os_start
 // with the signal handler that removes the temporary file before the
 // signal ends the process, the record of that file (set_tmp), and
 // os_out_of_memory.
@@ -81,6 +82,8 @@ void os_start() {
 }
 
 std::vector<std::string> os_args(int argc, char** argv) { return args_as_given(argc, argv); }
+
+std::vector<std::string> os_expand(const std::string& arg, std::string&) { return {arg}; }
 
 sigset_t hold_signals() {
   sigset_t old;

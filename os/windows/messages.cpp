@@ -1,6 +1,6 @@
 // The words of the system on Windows: UTF-8 to UTF-16 and back (widen,
 // narrow), the reason for a system error code in Windows' English words
-// (reason), and the reports of a name with wildcards or of a device.
+// (reason), and the report of a device's name.
 #include "os/windows/shared.h"
 
 // UTF-8 to UTF-16; false when s holds a NUL byte (a path that would be read
@@ -96,13 +96,6 @@ std::string reason(DWORD err) {
       return s;
   }
   return "system error " + std::to_string(err);
-}
-
-std::string wildcard_reason(const std::string& path) {
-  std::string set = path.find(' ') == std::string::npos ? path : "\"" + path + "\"";
-  return "no file name holds * or ?, and cmd passes them to the program as they are; to convert "
-         "every file that matches, run: for %f in (" +
-         set + ") do quorel.exe \"%~f\" (in a batch file: %%f and %%~f)";
 }
 
 std::string device_reason(const std::string& dev) {

@@ -92,8 +92,16 @@ os_output* os_create_temp(const std::string& final, std::string& why) {
   unlock_tmp();
   if (f == INVALID_HANDLE_VALUE) {
     why = reason(err);
-    if (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT)
-      why = "the folder cannot be written (" + why + "); -o PATH writes the output elsewhere";
+    // What the user can do about it: a file dropped on the program (a
+    // console of its own) is copied elsewhere by the user; at a prompt an
+    // option takes the output elsewhere.
+    if ((err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT) && os_own_console())
+      why = "the folder cannot be written (" + why +
+            "): copy the Molden file to a folder you can write, such as Documents, and convert it "
+            "there";
+    else if (err == ERROR_ACCESS_DENIED || err == ERROR_WRITE_PROTECT)
+      why = "the folder cannot be written (" + why +
+            "); --output-dir DIR (-d DIR) writes the output to a folder you can write";
     return nullptr;
   }
   return new os_output{f, tmp, final};

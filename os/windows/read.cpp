@@ -1,5 +1,5 @@
 // Reading a file on Windows: os_open_read (a regular file only, with the
-// reasons for a device, a pipe, a folder or a name with wildcards),
+// reasons for a device, a pipe or a folder),
 // os_read, os_seek, os_close_read, os_read_stamp.
 #include "os/windows/shared.h"
 
@@ -9,10 +9,6 @@ os_file os_open_read(const std::string& path, uint64_t& size, std::string& why) 
   std::wstring w;
   if (!sys_path(path, w)) {
     why = reason(ERROR_FILE_NOT_FOUND);
-    return no_file;
-  }
-  if (has_wildcard(w)) {
-    why = wildcard_reason(path);
     return no_file;
   }
   // Others may go on reading, writing or renaming the file meanwhile, as

@@ -26,8 +26,7 @@ bool widen(std::string_view s, std::wstring& w);
 std::string narrow(const wchar_t* w, size_t len);
 // The system's own words for err, without the line end and the full stop.
 std::string reason(DWORD err);
-// The reports of a path with the wildcards * or ?, and of a device's name.
-std::string wildcard_reason(const std::string& path);
+// The report of a device's name.
 std::string device_reason(const std::string& dev);
 
 // paths.cpp
@@ -36,7 +35,8 @@ bool sys_path(const std::string& path, std::wstring& w);
 // The device that the file name stands for in every folder, in capitals
 // ("AUX" for "aux.molden"), or empty.
 std::string device_name(const std::wstring& w);
-// A path that holds the wildcards * or ?, which no file name can hold.
+// A path that holds the wildcards * or ?, which no file name can hold
+// (wildcards.cpp expands them).
 bool has_wildcard(const std::wstring& w);
 // The information of the existing file or folder path.
 bool file_info(const std::string& path, BY_HANDLE_FILE_INFORMATION& info);

@@ -11,7 +11,8 @@
 #  - a failed run under cmd, which shares the console, does not;
 #  - a drop (a file as argument, alone on the console) whose [INT] unit had
 #    to be assumed shows the note and waits for ENTER; a drop without
-#    warnings ends at once; a drop of two files waits.
+#    warnings ends at once; a drop of two files waits; a drop of a file in
+#    a folder that cannot be written says to copy it elsewhere, and waits.
 set -uo pipefail
 winerun=$1 prefix=$2 exe=$3 src=$4 work=$5
 command -v script >/dev/null || { echo "SKIP: no script (util-linux) for a pseudo-terminal"; exit 0; }
@@ -135,4 +136,14 @@ cmp -s cp2k_fake.out "$src/tests/cases/int_unit_cp2k_au/out/water-VIBRATIONS-1_f
 check "drop of two files: both outputs are the Linux program's" $?
 ended_after_typing
 check "drop of two files: waits for ENTER (ended after it was typed)" $?
+# 7. A drop of a file in a folder that cannot be written (/sys, even as
+# root): the report says to copy the file to a folder the user can write,
+# and the window waits for ENTER.
+out=$(on_tty "Press ENTER button to exit" '\r' -- "$winerun" "$prefix" "$winexe" 'Z:\sys\kernel\uevent_seqnum')
+status=$?
+check "drop in a folder that cannot be written: status 1 (got $status)" $(( status != 1 ))
+grep -qF "copy the Molden file to a folder you can write" <<<"$out"  # the console wraps at 80
+check "drop in a folder that cannot be written: the report says to copy the file" $?
+grep -qF "Press ENTER button to exit" <<<"$out"
+check "drop in a folder that cannot be written: asks for ENTER" $?
 exit $fail

@@ -3,9 +3,11 @@
 #include "analysis/normal_modes.h"
 #include "common/fail.h"
 #include "driver/console.h"
+#include "driver/thermochemistry_steps.h"
 #include "gaussian_log/freqblock.h"
 #include "gaussian_log/orientation.h"
 #include "gaussian_log/thermo.h"
+#include "gaussian_log/thermochemistry.h"
 #include "molden/geometry.h"
 #include "molden/vibrations.h"
 #include "molden/writers.h"
@@ -24,9 +26,20 @@ void open_input(molden_file& f, const std::string& path) {
 void write_opening_lines(channel& out, const options& opt) {
   if (opt.compat) {
     write_free(out, "Entering Gaussian System");
-    write_fields(out, "A",
-                 {" Imitation of a frequency job of Gaussian, Inc. software, written by "
-                  "Quorel " QUOREL_VERSION " from a Molden file"});
+    const char* provenance = " Imitation of a frequency job of Gaussian, Inc. software, written "
+                             "by Quorel " QUOREL_VERSION " from a Molden file";
+    if (!opt.thermo) {
+      write_fields(out, "A", {provenance});
+    } else {
+      // The thermochemistry is Quorel's own, and the version line is there
+      // for the readers that look for one.
+      write_fields(out, "A, A",
+                   {provenance, opt.has_energy ? "; thermochemistry computed by Quorel"
+                                               : "; thermochemistry computed by Quorel; no "
+                                                 "electronic energy given, the sums hold the "
+                                                 "corrections alone"});
+      write_program_version(out);
+    }
   }
   write_free(out, "0 basis functions");
   write_free(out, "0 alpha electrons");
@@ -45,6 +58,14 @@ void convert(molden_file& f, model& m, sink& con, sink& out) {
 
 void convert_geometry(molden_file& f, model& m, sink& out) {
   read_geometry_counts(f, m);
+  channel point_group; // with --thermo, for the compatible layout
+  if (m.opt.thermo) {
+    read_positions(f, m);
+    if (m.opt.compat) {
+      write_isotopes_of(out.ch, m);
+      point_group = point_group_lines(m);
+    }
+  }
   begin_atoms(f, m);
   write_orientation_heading(out.ch, m.opt);
   channel rows; // the atom rows again, for the compatible layout
@@ -56,7 +77,7 @@ void convert_geometry(molden_file& f, model& m, sink& out) {
     write_atom_row(out.ch, copy, m, k, atomic_number, x, y, z);
     drain(out);
   }
-  write_orientation_closing(out.ch, m, rows);
+  write_orientation_closing(out.ch, m, rows, m.opt.thermo && m.opt.compat ? &point_group : nullptr);
   drain(out);
 }
 
@@ -82,7 +103,7 @@ void convert_vibrations(molden_file& f, model& m, sink& con, sink& out) {
 // five-decimal blocks, then the heading again before the ordinary blocks,
 // with no blank line between (cclib reads both as one section, up to the
 // blank line after the last block).
-void write_frequencies(const model& m, sink& out) {
+void write_frequencies(model& m, sink& out) {
   std::vector<int32_t> written = select_modes(m.frequencies);
   if (m.opt.hpmodes) {
     write_freq_heading(out.ch);
@@ -105,6 +126,9 @@ void write_frequencies(const model& m, sink& out) {
       drain(out);
     }
   }
-  write_thermo(out.ch, m.opt);
+  if (m.opt.thermo)
+    write_thermochemistry_of(out.ch, m);
+  else
+    write_thermo(out.ch, m.opt);
   drain(out);
 }

@@ -22,5 +22,6 @@ void convert_geometry(molden_file& f, model& m, sink& out);
 // The vibrational data: the mode count and, without [INT], a note on the
 // console; the line that ends the orientation block.
 void convert_vibrations(molden_file& f, model& m, sink& con, sink& out);
-// The frequency block and the trailer.
-void write_frequencies(const model& m, sink& out);
+// The frequency block and the trailer: the thermochemistry summary, with
+// --thermo computed (its notes added to m).
+void write_frequencies(model& m, sink& out);

@@ -7,6 +7,7 @@
 #include "molden/numbers.h"
 #include "os/os.h"
 
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -42,6 +43,48 @@ void set_int_unit(cmdline& cl, std::string_view form, std::string_view value) {
     cl.opt.int_unit = intensity_unit::km_per_mol;
   else
     fail_command_line("unknown unit '", value, "' for ", form, " (auto, au or km/mol)");
+}
+
+void set_thermo(cmdline& cl, std::string_view, std::string_view) { cl.opt.thermo = true; }
+
+// A number greater than zero (and finite), in the forms of a Molden file.
+double positive_number(std::string_view form, std::string_view value, const char* example) {
+  double v = 0;
+  if (!parse_real(value, v) || !(v > 0) || !std::isfinite(v))
+    fail_command_line("bad value '", value, "' for ", form, " (a number greater than 0, such as ",
+                      example, ")");
+  return v;
+}
+
+void set_temperature(cmdline& cl, std::string_view form, std::string_view value) {
+  cl.opt.temperature = positive_number(form, value, "298.15");
+  cl.thermo_values = true;
+}
+
+void set_pressure(cmdline& cl, std::string_view form, std::string_view value) {
+  cl.opt.pressure = positive_number(form, value, "1 or 0.5");
+  cl.thermo_values = true;
+}
+
+// 1 or more.
+void set_symmetry_number(cmdline& cl, std::string_view form, std::string_view value) {
+  int32_t v = 0;
+  if (!parse_int(value, v) || v < 1)
+    fail_command_line("bad value '", value, "' for ", form,
+                      " (a whole number from 1, such as 2 for water or 12 for methane)");
+  cl.opt.symmetry_number = v;
+  cl.thermo_values = true;
+}
+
+// Any finite number.
+void set_energy(cmdline& cl, std::string_view form, std::string_view value) {
+  double v = 0;
+  if (!parse_real(value, v) || !std::isfinite(v))
+    fail_command_line("bad value '", value, "' for ", form,
+                      " (the electronic energy in Hartree, such as -76.0266)");
+  cl.opt.has_energy = true;
+  cl.opt.energy = v;
+  cl.thermo_values = true;
 }
 
 void set_output(cmdline& cl, std::string_view, std::string_view value) { cl.output = value; }
@@ -80,6 +123,27 @@ const option_row option_table[] = {
      "by 974.85541) or km/mol (written as read), in any\n"
      "case; also --int-unit UNIT. CP2K writes au, most\n"
      "other programs km/mol"},
+    {"--thermo", nullptr, nullptr, nullptr, set_thermo,
+     "compute the thermochemistry of an ideal gas of rigid\n"
+     "rotors and harmonic oscillators and write it in\n"
+     "place of the zeros of the summary (masses of the most\n"
+     "abundant isotopes; the point group and symmetry\n"
+     "number from the geometry; translations, rotations and\n"
+     "imaginary modes left out)"},
+    {"--temperature", nullptr, "K", "a temperature in Kelvin", set_temperature, nullptr},
+    {"--pressure", nullptr, "ATM", "a pressure in atm", set_pressure,
+     "the temperature and pressure of --thermo (default\n"
+     "298.15 K and 1 atm); also --temperature K,\n"
+     "--pressure ATM"},
+    {"--symmetry-number", nullptr, "N", "a whole number from 1", set_symmetry_number,
+     "the rotational symmetry number of --thermo, in place\n"
+     "of the one the point group gives; also\n"
+     "--symmetry-number N"},
+    {"--energy", nullptr, "HARTREE", "an energy in Hartree", set_energy,
+     "the electronic energy (a Molden file does not hold\n"
+     "it), for the SCF line and the sums of --thermo;\n"
+     "without it the sums hold the corrections alone; also\n"
+     "--energy HARTREE"},
     {"--output", "-o", "PATH", "a path", set_output,
      "write the output to PATH instead of beside the\n"
      "input (one Molden file only); - is standard output,\n"

@@ -19,6 +19,7 @@ struct cmdline {
                                   // empty: beside each input
   std::string output_dir;         // -d DIR: the folder of every output; empty: beside each input
   bool charge_mult = false;       // --charge or --multiplicity was given
+  bool thermo_values = false;     // --temperature, --pressure, --symmetry-number or --energy
 };
 
 // One option: its forms, how it takes a value, the check of that value and

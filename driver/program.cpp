@@ -68,6 +68,8 @@ outcome convert_file(const cmdline& cl, const file_arg& arg, bool first, bool se
     res.warnings = run_warnings(cl, path, m, out);
     res.notes = run_notes(path, m);
     res.notes_ask = notes_ask(m);
+    for (const std::string& n : m.notes) // those of --thermo
+      res.notes.push_back(cat("quorel: note: ", path, ": ", n));
   } catch (const run_error& e) {
     res.failure = e;
     note_change(res.failure.msg, f, stamp);
@@ -128,7 +130,6 @@ int quorel_run(const std::vector<std::string>& args) {
   typed_input in;
   run_tally tally;
   std::vector<std::string> failed; // for the summary
-  int warned = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     outcome res = convert_file(cl, files[i], i == 0, files.size() > 1, con, in);
     report_outcome(con, res);
@@ -139,12 +140,11 @@ int quorel_run(const std::vector<std::string>& args) {
     tally.typed = tally.typed || res.typed;
     if (!res.written)
       failed.push_back(files[i].path);
-    warned += res.warnings.empty() ? 0 : 1;
   }
   // In a console of 25 lines the first results have scrolled away by now.
   // A console that can no longer be written has been reported already.
   if (files.size() > 1) {
-    write_summary(con, tally.file_count, warned, failed);
+    write_summary(con, tally.file_count, tally.warned_count, failed);
     std::string why;
     put_sink(con, why);
   }

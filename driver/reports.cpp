@@ -28,9 +28,17 @@ void write_lines(console_stream stream, const std::vector<std::string>& lines) {
 std::vector<std::string> run_warnings(const cmdline& cl, const std::string& path, const model& m,
                                       const sink& out) {
   std::vector<std::string> w;
-  if (cl.charge_mult && !cl.opt.compat)
+  // With --thermo the multiplicity counts in the electronic entropy, in
+  // either layout; only a charge is then unused.
+  if (cl.charge_mult && !cl.opt.compat && !cl.opt.thermo)
     w.push_back("--charge and --multiplicity set the charge line of the --compat layout; the "
                 "plain layout has none, so they were not used");
+  if (cl.charge_mult && !cl.opt.compat && cl.opt.thermo && cl.opt.charge != 0)
+    w.push_back("--charge sets the charge line of the --compat layout; the plain layout has "
+                "none, so it was not used (--multiplicity was, for the thermochemistry)");
+  if (cl.thermo_values && !cl.opt.thermo)
+    w.push_back("--temperature, --pressure, --symmetry-number and --energy are for the "
+                "thermochemistry of --thermo, which was not asked for, so they were not used");
   if (int_unit_doubtful(m))
     w.push_back(path + ": the largest [INT] value, " + decimals4(m.largest_int_value) +
                 ", taken as atomic units (" +

@@ -1,7 +1,8 @@
 // Fuzz target: the fuzzer's bytes as the Molden file, through the whole
 // conversion, once in the plain layout and, when that succeeds, once more in
-// the compatible layout with km/mol intensities. Console and output go to
-// sinks that drop what they are given; a failed read ends in run_error.
+// the compatible layout with km/mol intensities, and once with --thermo.
+// Console and output go to sinks that drop what they are given; a failed
+// read ends in run_error.
 #include "driver/convert.h"
 #include "common/fail.h"
 #include "molden/lines.h"
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compat.compat = true;
     compat.int_unit = intensity_unit::km_per_mol;
     compat.hpmodes = true; // and the reduced masses, read with --compat only
+    run_once(data, size, compat);
+    // The thermochemistry: any geometry and any modes the file gives.
+    compat.thermo = true;
     run_once(data, size, compat);
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "gaussian_log/orientation.h"
 
+#include "gaussian_log/thermochemistry.h"
+
 namespace {
 
 const char* const dashes = "---------------------------------------------------------------------";
@@ -67,7 +69,8 @@ void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int3
 //  ---------------------------------------------------------------------
 //
 //  SCF Done:         0.000000000
-void write_orientation_closing(channel& out, const model& m, const channel& rows) {
+void write_orientation_closing(channel& out, const model& m, const channel& rows,
+                               const channel* lines_before) {
   if (m.has_cell)
     for (int k = 0; k < 3; ++k)
       write_row(out, nullptr, m.atom_count + 1 + k, -2, m.cell[k][0], m.cell[k][1], m.cell[k][2]);
@@ -77,6 +80,10 @@ void write_orientation_closing(channel& out, const model& m, const channel& rows
     write_free(out, dashes);
     write_free(out, charge_line(m.opt));
     write_free(out);
+    if (lines_before) {
+      out.buf += lines_before->buf;
+      out.lines_ended += lines_before->lines_ended;
+    }
     write_table_heading(out, "Standard orientation:");
     // Their asterisks were seen first in the input table, so the first
     // one's line stays.
@@ -86,7 +93,9 @@ void write_orientation_closing(channel& out, const model& m, const channel& rows
     write_free(out, dashes);
   }
   write_free(out);
-  if (m.opt.compat)
+  if (m.opt.thermo && m.opt.has_energy) // the energy belongs to the thermochemistry
+    write_scf_energy(out, m.opt.compat, m.opt.energy);
+  else if (m.opt.compat)
     write_fields(out, "A", {" SCF Done:  E(RHF) =  0.000000000     A.U. after    1 cycles"});
   else
     write_fields(out, "A, F20.9", {" SCF Done:", 0.0});

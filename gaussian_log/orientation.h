@@ -19,5 +19,8 @@ void write_orientation_heading(channel& out, const options& opt);
 void write_atom_row(channel& out, channel* copy, const model& m, int32_t k, int32_t atomic_number,
                     double x, double y, double z);
 // The cell rows, the closing lines and the SCF line. rows holds the atom
-// rows again for the second table of the compatible layout.
-void write_orientation_closing(channel& out, const model& m, const channel& rows);
+// rows again for the second table of the compatible layout; lines_before,
+// when given, the lines that go just before that table's heading (the
+// point group). With --thermo and an electronic energy the SCF line holds it.
+void write_orientation_closing(channel& out, const model& m, const channel& rows,
+                               const channel* lines_before = nullptr);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The unit of the values of [INT]: decided for each file, or as the option
@@ -37,6 +38,14 @@ struct options {
   bool hpmodes = false;     // the five-decimal blocks before the ordinary ones
   int32_t charge = 0;       // on the charge line of the compatible layout
   int32_t multiplicity = 1; // on that line too
+
+  // The thermochemistry, computed from the geometry and the modes.
+  bool thermo = false;
+  double temperature = 298.15; // K
+  double pressure = 1.0;       // atm
+  int32_t symmetry_number = 0; // 0: from the point group the geometry has
+  bool has_energy = false;     // the electronic energy was given
+  double energy = 0;           // Hartree
 };
 
 struct model {
@@ -67,6 +76,11 @@ struct model {
   unit_evidence unit_reason = unit_evidence::none;
   const char* writer = nullptr;                           // the program whose layout the file has
   intensity_unit writer_unit = intensity_unit::automatic; // the unit that program writes
+
+  // With --thermo: x, y, z of each atom in Angstrom, and what the output
+  // says about the result on the console (each line without its line end).
+  std::vector<double> positions;
+  std::vector<std::string> notes;
 
   options opt;
 };

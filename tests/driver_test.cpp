@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "driver/paths.h"
 #include "driver/reports.h"
+#include "os/os.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,28 @@ TEST(Paths, OutputName) {
   std::string dir(290, 'd');
   EXPECT_EQ(output_name(dir + "/abc.molden"), dir + "/abc_fake.out");
   EXPECT_EQ(output_name(dir + "/abc.molden").size(), 290u + 13);
+}
+
+// --output-dir: the output's file name, put in the folder. Windows joins
+// with "\\" and knows drives ("C:name"); elsewhere "/" joins, and "C:" is
+// a name like any other.
+TEST(Paths, OutputInAFolder) {
+  const bool win = os_drive_letters;
+  const struct {
+    const char* dir;
+    const char* output_name;
+    std::string want;
+  } cases[] = {
+      {"out", "a_fake.out", win ? "out\\a_fake.out" : "out/a_fake.out"},
+      {"out/", "dir/a_fake.out", "out/a_fake.out"},
+      {"out\\", "dir\\a_fake.out", win ? "out\\a_fake.out" : "out\\/a_fake.out"},
+      {"/", "/tmp/x/a_fake.out", "/a_fake.out"},
+      {"D:", "C:a_fake.out", win ? "D:a_fake.out" : "D:/C:a_fake.out"},
+      {"res", "C:\\data\\w_fake.out", win ? "res\\w_fake.out" : "res/w_fake.out"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(in_folder(c.dir, file_name_of(c.output_name)), c.want)
+        << c.dir << " " << c.output_name;
 }
 
 TEST(Paths, TypedPath) {
@@ -359,18 +382,13 @@ TEST(WaitAtEnd, WhenItComes) {
 }
 
 // A note that asks the user to choose (the [INT] unit assumed) keeps a
-// console of its own open, as a warning does; it is no warning in the
-// summary's count.
+// console of its own open, as a warning does.
 TEST(WaitAtEnd, AfterANoteThatAsks) {
   run_tally t;
   t.file_count = 1;
   t.asked = true;
   EXPECT_TRUE(wait_at_end(t, true));
   EXPECT_FALSE(wait_at_end(t, false));
-  t.file_count = 2;
-  sink con;
-  write_summary(con, t.file_count, t.warned_count, {});
-  EXPECT_EQ(con.ch.buf, "\r\n 2 files: 2 written, none failed\r\n");
 }
 
 // The summary after several files: counts, warnings only when there are
@@ -409,6 +427,92 @@ TEST(WaitEnter, AtTheEndOfInputDoesNotHang) {
   in.ended = true; // the end of input came at the prompt
   wait_enter(con, in);
   EXPECT_EQ(con.ch.buf, " Press ENTER button to exit\r\n");
+}
+
+// With --thermo in the plain layout the multiplicity is used (the
+// electronic entropy); only a charge is not.
+TEST(Warnings, ChargeAndMultiplicityWithThermochemistry) {
+  model m;
+  sink out;
+  out.name = "w_fake.out";
+  cmdline cl;
+  cl.charge_mult = true;
+  cl.opt.thermo = true;
+  cl.opt.multiplicity = 3;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out), std::vector<std::string>{});
+  cl.opt.charge = -1;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out),
+            std::vector<std::string>{
+                "quorel: warning: --charge sets the charge line of the --compat layout; the "
+                "plain layout has none, so it was not used (--multiplicity was, for the "
+                "thermochemistry)"});
+  cl.opt.thermo = false;
+  cl.thermo_values = true;
+  EXPECT_EQ(run_warnings(cl, "w.molden", m, out).size(), 2u);
+}
+
+TEST(Options, Thermochemistry) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error; // nullptr: accepted
+    double temperature = 298.15, pressure = 1;
+    int32_t symmetry_number = 0;
+    bool has_energy = false;
+    double energy = 0;
+  } cases[] = {
+      {{"--thermo", "a"}, nullptr},
+      {{"--temperature=500", "--pressure", "2.5"}, nullptr, 500, 2.5},
+      {{"--temperature", "1e3", "--pressure=+.5"}, nullptr, 1000, 0.5},
+      {{"--symmetry-number=12"}, nullptr, 298.15, 1, 12},
+      {{"--energy", "-76.0266", "a"}, nullptr, 298.15, 1, 0, true, -76.0266}, // a value
+      {{"--energy=0"}, nullptr, 298.15, 1, 0, true, 0},
+      {{"--energy=-1.5D2"}, nullptr, 298.15, 1, 0, true, -150},
+      {{"--temperature=0"},
+       "bad value '0' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=-5"},
+       "bad value '-5' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=inf"},
+       "bad value 'inf' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=nan"},
+       "bad value 'nan' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature=300K"},
+       "bad value '300K' for --temperature (a number greater than 0, such as 298.15)"},
+      {{"--temperature"}, "option '--temperature' needs a temperature in Kelvin"},
+      {{"--pressure=0"},
+       "bad value '0' for --pressure (a number greater than 0, such as 1 or 0.5)"},
+      {{"--pressure", "one"},
+       "bad value 'one' for --pressure (a number greater than 0, such as 1 or 0.5)"},
+      {{"--pressure="}, "option '--pressure' needs a pressure in atm"},
+      {{"--symmetry-number=0"},
+       "bad value '0' for --symmetry-number (a whole number from 1, such as 2 for water or 12 "
+       "for methane)"},
+      {{"--symmetry-number=2.0"},
+       "bad value '2.0' for --symmetry-number (a whole number from 1, such as 2 for water or 12 "
+       "for methane)"},
+      {{"--energy=abc"},
+       "bad value 'abc' for --energy (the electronic energy in Hartree, such as -76.0266)"},
+      {{"--energy=-inf"},
+       "bad value '-inf' for --energy (the electronic energy in Hartree, such as -76.0266)"},
+      {{"--energy"}, "option '--energy' needs an energy in Hartree"},
+      {{"--thermo=yes"}, "unknown option '--thermo=yes'"},
+  };
+  for (const auto& c : cases) {
+    cmdline cl;
+    std::string error = refusal_of(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
+    std::string what;
+    for (const char* a : c.args)
+      what += std::string(" ") + a;
+    EXPECT_EQ(error, c.error ? c.error : "") << what;
+    if (!error.empty())
+      continue;
+    EXPECT_EQ(cl.opt.temperature, c.temperature) << what;
+    EXPECT_EQ(cl.opt.pressure, c.pressure) << what;
+    EXPECT_EQ(cl.opt.symmetry_number, c.symmetry_number) << what;
+    EXPECT_EQ(cl.opt.has_energy, c.has_energy) << what;
+    EXPECT_EQ(cl.opt.energy, c.energy) << what;
+    bool values = c.temperature != 298.15 || c.pressure != 1 || c.symmetry_number || c.has_energy;
+    EXPECT_EQ(cl.thermo_values, values) << what;
+  }
 }
 
 } // namespace

@@ -37,6 +37,33 @@ foreach(case ${quorel_reader_cases})
   endforeach()
 endforeach()
 
+# The thermochemistry of --compat --thermo: each input of thermo_cases.txt
+# read back by cclib, Open Babel and pymatgen (which must still read what
+# they read without --thermo) and by the lines GoodVibes and overreact take,
+# against the thermochemistry thermo.py computes itself; and every Molden
+# file of the shared samples, when the folder is there (beside the project,
+# as CI has it).
+set(QUOREL_SHARED_SAMPLES ${PROJECT_SOURCE_DIR}/../shared/molden-samples
+    CACHE PATH "The shared Molden samples for the thermochemistry reader tests")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quorel_readers_dir}/thermo_cases.txt)
+file(STRINGS ${quorel_readers_dir}/thermo_cases.txt quorel_thermo_cases REGEX "^[^#]")
+foreach(reader cclib openbabel pymatgen lines)
+  foreach(case ${quorel_thermo_cases})
+    string(REGEX REPLACE "[ \t]+" ";" fields "${case}")
+    list(POP_FRONT fields name input sigma)
+    add_test(NAME readers.thermo.${reader}.${name}
+      COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/thermo.py ${reader}
+              $<TARGET_FILE:quorel> ${PROJECT_SOURCE_DIR}/${input} ${sigma} ${fields})
+    set_tests_properties(readers.thermo.${reader}.${name} PROPERTIES
+      LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 300)
+  endforeach()
+  add_test(NAME readers.thermo.${reader}.shared_samples
+    COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/thermo.py ${reader}
+            $<TARGET_FILE:quorel> --samples ${QUOREL_SHARED_SAMPLES})
+  set_tests_properties(readers.thermo.${reader}.shared_samples PROPERTIES
+    LABELS readers SKIP_RETURN_CODE 77 TIMEOUT 600)
+endforeach()
+
 # The README's readers table is what the readers do with both layouts.
 add_test(NAME readers.readme_table
   COMMAND ${QUOREL_READERS_PYTHON} ${quorel_readers_dir}/table.py

@@ -383,6 +383,39 @@ test("without WebGL the molecule is not drawn, and everything else works", async
   }
 });
 
+test("a file given before the program is loaded takes the program's own defaults", async () => {
+  // The worker's "loaded" answer held back for a second and a half.
+  const p = await b.freshPage(() => {
+    const Real = self.Worker;
+    self.Worker = class extends Real {
+      set onmessage(handler) {
+        super.onmessage = (e) =>
+          e.data && e.data.kind === "ready" ? setTimeout(() => handler(e), 1500) : handler(e);
+      }
+    };
+  });
+  try {
+    await b.drop([["early.molden", input("examples/co2.molden")]], "body", p);
+    assert.equal(await p.locator("li.file").count(), 1, "the row is there at once");
+    await p.waitForFunction(() => document.body.dataset.features);
+    await b.settled(p);
+    const features = JSON.parse(await p.evaluate(() => document.body.dataset.features));
+    const unit = features.intAuto ? "auto" : "au";
+    assert.equal(
+      await b.entry("early.molden", p).locator(".options-summary").textContent(),
+      `plain layout, [INT] ${unit}`,
+    );
+    await b.expectDownload(
+      "early.molden",
+      "early_fake.out",
+      golden("co2_example", "co2_fake.out"),
+      p,
+    );
+  } finally {
+    await p.close();
+  }
+});
+
 test("a file the page fails to draw says so, and its download is whole", async () => {
   const p = await b.freshPage();
   try {

@@ -7,8 +7,8 @@ import { spectrumView } from "./spectrum.js";
 import { defaults, sameOptions } from "./options.js";
 import { optionsForm } from "./optionsform.js";
 import { firstVibration } from "./modes.js";
-import { readExperimental, SpectrumError } from "./experimental.js";
-import { Shape } from "./ir.js";
+import { spectrumControls } from "./spectrumcontrols.js";
+import { download } from "./download.js";
 import { zipParts } from "./zip.js";
 import { recordWebm, webmType } from "./webm.js";
 import { loopTiming } from "./animation.js";
@@ -349,105 +349,17 @@ function animate() {
 }
 for (const id of ["amplitude", "speed", "arrows"]) $(id).addEventListener("change", animate);
 
-function download(name, data, type) {
-  const a = document.createElement("a");
-  a.href = URL.createObjectURL(data instanceof Blob ? data : new Blob([data], { type }));
-  a.download = name;
-  document.body.append(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
-}
-
 // Downloads made from the selected file are named after its download.
 const stem = () =>
   selected
     ? (selected.downloadName || selected.name).replace(/_fake\.out$|\.[^.]*$/, "")
     : "spectrum";
 const say = (id, text) => ($(id).textContent = text);
-
-$("save-svg").addEventListener("click", () =>
-  download(`${stem()}_ir.svg`, spectrum.svgText(), "image/svg+xml"),
+spectrumControls(
+  spectrum,
+  stem,
+  () => `Quorel ${VERSION}, from ${selected ? selected.downloadName : ""}`,
 );
-$("save-png").addEventListener("click", async () => {
-  try {
-    download(`${stem()}_ir.png`, await spectrum.pngBlob(), "image/png");
-  } catch (err) {
-    say("spectrum-error", String(err.message || err));
-  }
-});
-$("save-csv").addEventListener("click", () =>
-  download(`${stem()}_ir.csv`, spectrum.csvText(), "text/csv"),
-);
-$("save-jcamp").addEventListener("click", () =>
-  download(
-    `${stem()}_ir.jdx`,
-    spectrum.jcampText(`Quorel ${VERSION}, from ${selected ? selected.downloadName : ""}`),
-    "chemical/x-jcamp-dx",
-  ),
-);
-
-// The spectrum's settings: each field checked, the drawing redrawn.
-function spectrumSettings() {
-  const num = (id) => Number($(id).value.trim());
-  const errors = [];
-  const fwhm = num("fwhm");
-  if (!(fwhm > 0 && fwhm <= 1000))
-    errors.push("the width must be a number above 0 (cm\u207b\u00b9)");
-  const factor = num("factor");
-  if (!(factor > 0 && factor < 10)) errors.push("the scaling factor must be a number above 0");
-  let range = null;
-  if ($("range-lo").value.trim() || $("range-hi").value.trim()) {
-    const [lo, hi] = [num("range-lo"), num("range-hi")];
-    if (!(lo >= 0 && hi > lo))
-      errors.push("the range needs two wavenumbers, the first below the second");
-    else range = { lo, hi };
-  }
-  say("spectrum-error", errors.join("; "));
-  if (errors.length) return;
-  spectrum.set({
-    shape: $("shape").value === "gaussian" ? Shape.gaussian : Shape.lorentzian,
-    fwhm,
-    factor,
-    range,
-    reversed: $("reversed").checked,
-  });
-}
-for (const id of ["shape", "fwhm", "factor", "range-lo", "range-hi", "reversed"])
-  $(id).addEventListener("change", spectrumSettings);
-
-// An experimental spectrum, chosen or dropped on the spectrum.
-async function experimental(file) {
-  try {
-    const e = readExperimental(
-      file.name,
-      new TextDecoder("latin1").decode(await file.arrayBuffer()),
-    );
-    spectrum.setExperimental(e);
-    say("experimental-state", `${e.name}${e.note ? ` (${e.note})` : ""}`);
-    say("spectrum-error", "");
-    $("experimental-remove").hidden = false;
-  } catch (err) {
-    if (!(err instanceof SpectrumError)) throw err;
-    say("spectrum-error", err.message);
-  }
-}
-$("experimental").addEventListener("change", (e) => {
-  if (e.target.files[0]) experimental(e.target.files[0]);
-  e.target.value = "";
-});
-$("experimental-remove").addEventListener("click", () => {
-  spectrum.setExperimental(null);
-  say("experimental-state", "");
-  $("experimental-remove").hidden = true;
-});
-$("spectrum").addEventListener("dragover", (e) => e.preventDefault());
-$("spectrum").addEventListener("drop", (e) => {
-  e.preventDefault();
-  e.stopPropagation(); // not a Molden file for the list
-  $("drop").classList.remove("over");
-  if (e.dataTransfer.files[0]) experimental(e.dataTransfer.files[0]);
-});
 
 // "Download all": one zip of every written output, under the downloads' names.
 function allButton() {

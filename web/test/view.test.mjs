@@ -302,12 +302,16 @@ test("an experimental spectrum dropped on the computed one, and bad ones refused
 
 test("the mode moving, with arrows, and its GIF and WebM exports", async () => {
   await b.page.locator('#modes tr[data-mode="3"]').click();
-  // The mode moves: two moments of the canvas differ.
+  // The mode moves: a later moment of the canvas differs (looked at for
+  // up to three seconds, for a loaded machine's slow software renderer).
   await b.page.waitForTimeout(300);
   const one = await b.page.locator("#molecule canvas").screenshot();
-  await b.page.waitForTimeout(230);
-  const two = await b.page.locator("#molecule canvas").screenshot();
-  assert.ok(!one.equals(two), "the animated canvas did not change");
+  let moved = false;
+  for (let k = 0; k < 15 && !moved; ++k) {
+    await b.page.waitForTimeout(200);
+    moved = !one.equals(await b.page.locator("#molecule canvas").screenshot());
+  }
+  assert.ok(moved, "the animated canvas did not change");
 
   // One back-and-forth loop of 3Dmol's 24 frames: 46 pictures, 60 ms
   // apart, looping for ever; with the speed doubled, 30 ms.

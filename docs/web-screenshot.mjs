@@ -45,10 +45,10 @@ await p.setInputFiles("#choose", [
   file("broken.molden", "tests/cases/missing_atoms/x.molden"),
 ]);
 await p.waitForFunction(
-  (converting) =>
+  (busy) =>
     [...document.querySelectorAll("li.file")].length === 3 &&
-    [...document.querySelectorAll("li.file")].every((li) => li.dataset.state !== converting),
-  FileState.converting,
+    [...document.querySelectorAll("li.file")].every((li) => !busy.includes(li.dataset.state)),
+  [FileState.reading, FileState.converting],
 );
 await p.locator("li.file .name", { hasText: "water.molden" }).click();
 await p.locator('#modes tr[data-mode="0"]').click();

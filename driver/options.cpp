@@ -23,13 +23,18 @@ void set_charge(cmdline& cl, std::string_view form, std::string_view value) {
   cl.charge_mult = true;
 }
 
-// 1 or more.
-void set_multiplicity(cmdline& cl, std::string_view form, std::string_view value) {
+// A whole number from 1; what follows "a whole number from 1" in the
+// report says what it counts.
+int32_t whole_from_one(std::string_view form, std::string_view value, const char* meaning) {
   int32_t v = 0;
   if (!parse_int(value, v) || v < 1)
-    fail_command_line("bad value '", value, "' for ", form,
-                      " (a whole number from 1: 1 singlet, 2 doublet, 3 triplet)");
-  cl.opt.multiplicity = v;
+    fail_command_line("bad value '", value, "' for ", form, " (a whole number from 1", meaning,
+                      ")");
+  return v;
+}
+
+void set_multiplicity(cmdline& cl, std::string_view form, std::string_view value) {
+  cl.opt.multiplicity = whole_from_one(form, value, ": 1 singlet, 2 doublet, 3 triplet");
   cl.charge_mult = true;
 }
 
@@ -66,13 +71,8 @@ void set_pressure(cmdline& cl, std::string_view form, std::string_view value) {
   cl.thermo_values = true;
 }
 
-// 1 or more.
 void set_symmetry_number(cmdline& cl, std::string_view form, std::string_view value) {
-  int32_t v = 0;
-  if (!parse_int(value, v) || v < 1)
-    fail_command_line("bad value '", value, "' for ", form,
-                      " (a whole number from 1, such as 2 for water or 12 for methane)");
-  cl.opt.symmetry_number = v;
+  cl.opt.symmetry_number = whole_from_one(form, value, ", such as 2 for water or 12 for methane");
   cl.thermo_values = true;
 }
 

@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "driver/paths.h"
 #include "driver/reports.h"
+#include "os/os.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,28 @@ TEST(Paths, OutputName) {
   std::string dir(290, 'd');
   EXPECT_EQ(output_name(dir + "/abc.molden"), dir + "/abc_fake.out");
   EXPECT_EQ(output_name(dir + "/abc.molden").size(), 290u + 13);
+}
+
+// --output-dir: the output's file name, put in the folder. Windows joins
+// with "\\" and knows drives ("C:name"); elsewhere "/" joins, and "C:" is
+// a name like any other.
+TEST(Paths, OutputInAFolder) {
+  const bool win = os_drive_letters;
+  const struct {
+    const char* dir;
+    const char* output_name;
+    std::string want;
+  } cases[] = {
+      {"out", "a_fake.out", win ? "out\\a_fake.out" : "out/a_fake.out"},
+      {"out/", "dir/a_fake.out", "out/a_fake.out"},
+      {"out\\", "dir\\a_fake.out", win ? "out\\a_fake.out" : "out\\/a_fake.out"},
+      {"/", "/tmp/x/a_fake.out", "/a_fake.out"},
+      {"D:", "C:a_fake.out", win ? "D:a_fake.out" : "D:/C:a_fake.out"},
+      {"res", "C:\\data\\w_fake.out", win ? "res\\w_fake.out" : "res/w_fake.out"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(in_folder(c.dir, file_name_of(c.output_name)), c.want)
+        << c.dir << " " << c.output_name;
 }
 
 TEST(Paths, TypedPath) {

@@ -66,6 +66,12 @@ for (const dep of Object.keys(dmolPkg.dependencies || {})) {
     path.join(dir, file),
   ]);
 }
+// gifenc, which the worker's bundle carries for the GIF export.
+const gifenc = path.join(nm, "gifenc");
+licences.push([
+  `gifenc ${JSON.parse(read(path.join(gifenc, "package.json"))).version}`,
+  path.join(gifenc, "LICENSE.md"),
+]);
 const licenceText = licences.map(([n, p]) => `== ${n} ==\n${read(p).trim()}\n`).join("\n");
 
 const worker = read(modulePath) + "\n" + (await bundle("./worker.js"));

@@ -71,21 +71,30 @@ export function readOutput(bytes) {
       else atoms.push({ an, xyz });
     }
   }
-  const modes = []; // {freq, ir, rows: where its atom rows begin, col: 0-2}
+  // {freq, ir, rmass, frc (null where the output has none), rows: where
+  // its atom rows begin, col: 0-2}. The blocks of five modes that come
+  // first with --hpmodes ("       Frequencies ---") are not these.
+  const modes = [];
   pos = 0;
   for (;;) {
-    pos = find(bytes, " Frequencies --", pos);
+    pos = find(bytes, "\n Frequencies --", pos);
     if (pos < 0) break;
+    pos += 1;
     const freqs = modeFields(lineAt(bytes, pos)).map(num);
-    let ir = freqs.map(() => 0);
+    const none = freqs.map(() => null);
+    let [ir, rmass, frc] = [freqs.map(() => 0), none, none];
     let p = nextLine(bytes, pos);
     for (; p < bytes.length; p = nextLine(bytes, p)) {
       const l = lineAt(bytes, p);
       if (l.startsWith(" IR Inten")) ir = modeFields(l).map(num);
+      else if (l.startsWith(" Red. masses --")) rmass = modeFields(l).map(num);
+      else if (l.startsWith(" Frc consts  --")) frc = modeFields(l).map(num);
       if (l.startsWith("  Atom  AN")) break;
     }
     const rows = nextLine(bytes, p);
-    freqs.forEach((freq, col) => modes.push({ freq, ir: ir[col], rows, col }));
+    freqs.forEach((freq, col) =>
+      modes.push({ freq, ir: ir[col], rmass: rmass[col], frc: frc[col], rows, col }),
+    );
     pos = rows;
   }
   return { atoms, cell, modes };
@@ -100,4 +109,45 @@ export function displacements(bytes, mode, natoms) {
     for (let k = 0; k < 3; ++k) d[3 * a + k] = num(f[2 + 3 * mode.col + k] || "0");
   }
   return d;
+}
+
+// The thermochemistry summary, as the output gives it: the temperature
+// (K) and pressure (atm), the zero-point, energy, enthalpy and Gibbs
+// free energy corrections (hartree), and the entropy (cal/(mol K)) where
+// the table of E (Thermal), CV and S is written. null without a summary.
+export function readThermo(bytes) {
+  let at = -1;
+  for (let p = find(bytes, "\n Temperature ", 0); p >= 0; p = find(bytes, "\n Temperature ", p + 1))
+    at = p;
+  if (at < 0) return null;
+  const m = /Temperature\s+(\S+)\s+Kelvin\.\s+Pressure\s+(\S+)\s+Atm\./.exec(lineAt(bytes, at + 1));
+  if (!m) return null;
+  const t = {
+    temperature: num(m[1]),
+    pressure: num(m[2]),
+    zeroPoint: null,
+    energy: null,
+    enthalpy: null,
+    gibbs: null,
+    entropy: null,
+  };
+  const labels = [
+    ["zeroPoint", " Zero-point correction="],
+    ["energy", " Thermal correction to Energy="],
+    ["enthalpy", " Thermal correction to Enthalpy="],
+    ["gibbs", " Thermal correction to Gibbs Free Energy="],
+  ];
+  // The lines after the temperature, up to the end of the file.
+  let thermal = false;
+  for (let p = nextLine(bytes, at + 1); p < bytes.length; p = nextLine(bytes, p)) {
+    const l = lineAt(bytes, p);
+    for (const [k, label] of labels)
+      if (l.startsWith(label)) t[k] = num(l.slice(label.length).trim());
+    if (/^\s+E \(Thermal\)\s+CV\s+S/.test(l)) thermal = true;
+    else if (thermal && l.startsWith(" Total ")) {
+      t.entropy = num(l.trim().split(/\s+/)[3]);
+      thermal = false;
+    }
+  }
+  return t;
 }

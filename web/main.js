@@ -5,15 +5,30 @@ import { FileState, Message } from "./messages.js";
 import { frameSteps } from "./frames.js";
 import { moleculeView } from "./molecule.js";
 import { spectrumView } from "./spectrum.js";
+import { defaults, sameOptions } from "./options.js";
+import { optionsForm } from "./optionsform.js";
+import { firstVibration } from "./modes.js";
+import { spectrumControls } from "./spectrumcontrols.js";
+import { download } from "./download.js";
+import { zipParts } from "./zip.js";
+import { recordWebm, webmType } from "./webm.js";
+import { loopTiming } from "./animation.js";
 
 const $ = (id) => document.getElementById(id);
 const worker = new Worker(
   URL.createObjectURL(new Blob([$("worker-source").textContent], { type: "text/javascript" })),
 );
+const VERSION = document.body.dataset.version || "";
 let selected = null; // the file shown
 let shownMode = -1; // its mode shown, and that mode's displacements
 let shownDisp = null;
 let pendingFlow = null; // {id, t0}: timing of a drop to its first picture
+let features = { intAuto: false, thermo: false }; // what the program has, once loaded
+let nextOptions = defaults(features); // the switches: options of the files dropped next
+let chosen = {}; // of those, the ones the user set
+let loaded = false; // the program is loaded, and its options known
+let programIsLoaded;
+const programLoaded = new Promise((resolve) => (programIsLoaded = resolve));
 
 // The one hook for the tests and the benchmark: window.quorelTiming gains
 // each figure as it is known.
@@ -27,6 +42,7 @@ const list = fileList($("files"), {
     worker.postMessage({ kind: Message.forget, id: f.id });
     list.remove(f);
     if (selected === f) select(list.records().find((g) => g.state === FileState.written) || null);
+    allButton();
   },
   reconvert: (f, opts) => convert(f, opts),
 });
@@ -34,9 +50,21 @@ const molecule = moleculeView($("molecule"));
 const drawing = frameSteps(); // the selected file's drawing, a frame at a time
 const spectrum = spectrumView($("spectrum"), (i) => selectMode(i));
 
-function options() {
-  return { compat: $("compat").checked, kmmol: $("kmmol").checked };
+// The switches at the top: the options of the files dropped next, and
+// "apply to all" for the files already there.
+function switches() {
+  const form = optionsForm(
+    nextOptions,
+    features,
+    (opts) => {
+      for (const k of Object.keys(opts)) if (opts[k] !== nextOptions[k]) chosen[k] = opts[k];
+      nextOptions = opts;
+    },
+    true,
+  );
+  $("switches").replaceChildren(form.element);
 }
+switches();
 
 function convert(f, opts) {
   list.converting(f, opts);
@@ -45,21 +73,27 @@ function convert(f, opts) {
     id: f.id,
     name: f.name,
     file: f.file,
-    compat: f.compat,
-    kmmol: f.kmmol,
+    options: opts,
   });
 }
 
-// Each file's row at once: the worker reads the file itself.
-function addFiles(fileObjects) {
+// files: [{file, path}]. Every row appears at once; the worker reads each
+// file itself (the page hands over the browser's File) and converts them
+// in turn.
+async function addFiles(files) {
   const t0 = performance.now();
-  let first = null;
-  for (const file of fileObjects) {
-    const f = list.add(file.name, file, options());
-    first = first || f;
-    convert(f, {});
-  }
-  if (first) pendingFlow = { id: first.id, t0 };
+  const rows = files.map(({ file, path }) => [
+    list.add(file.name, path, file.size, { ...nextOptions }),
+    file,
+  ]);
+  if (rows.length) pendingFlow = { id: rows[0][0].id, t0 };
+  allButton();
+  for (const [f, file] of rows) list.read(f, file);
+  // A file given before the program was loaded takes the options it has
+  // now, with the program's own defaults.
+  const early = !loaded;
+  if (early) await programLoaded;
+  for (const [f] of rows) if (list.get(f.id)) convert(f, early ? { ...nextOptions } : f.options);
 }
 
 worker.onmessage = (e) => {
@@ -67,25 +101,48 @@ worker.onmessage = (e) => {
   if (m.kind === Message.ready) {
     // The program is loaded: how long that took from the page's start.
     tellTiming("readyMs", Math.round(performance.now()));
+    features = m.features;
+    // The defaults of this program, and what the user set before it was loaded.
+    nextOptions = { ...defaults(features), ...pick(chosen, features) };
+    switches();
+    list.setFeatures(features);
+    loaded = true;
+    programIsLoaded();
+    document.body.dataset.features = JSON.stringify(features);
     return;
   }
+  if (m.kind === Message.gif) return gifDone(m);
   const f = list.get(m.id);
   if (!f) return;
   if (m.kind === Message.progress) list.progress(f, m);
   else if (m.kind === Message.done) {
     if (pendingFlow && pendingFlow.id === f.id) pendingFlow.doneAt = performance.now();
     list.done(f, m);
-    // A written file is shown if it is the one shown, if no written file
-    // is, or if it is the first of the files just given.
+    allButton();
+    // A written file is shown if it is the one shown (its mode kept), if
+    // no written file is, or if it is the first of the files just given.
     const shownWritten = selected && selected.state === FileState.written;
     const first = pendingFlow && pendingFlow.id === f.id;
-    if (f.state === FileState.written && (selected === f || !shownWritten || first)) select(f);
+    if (f.state === FileState.written && (selected === f || !shownWritten || first))
+      select(f, selected === f ? shownMode : -1);
     else if (f.state !== FileState.written && selected === f) select(null);
   } else if (m.kind === Message.mode && f === selected && m.mode === shownMode) {
     shownDisp = m.disp;
     animate();
   }
 };
+
+// The options chosen before the program was loaded, of those it has.
+function pick(opts, f) {
+  const o = { ...opts };
+  if (!f.intAuto && o.intUnit === "auto") o.intUnit = "au";
+  return o;
+}
+
+$("apply-all").addEventListener("click", () => {
+  for (const f of list.records())
+    if (f.file && !sameOptions(f.options, nextOptions)) convert(f, { ...nextOptions });
+});
 
 const reason = (err) => (err && err.message ? err.message : String(err));
 
@@ -94,7 +151,9 @@ function clearView(title, note) {
   $("title").textContent = title;
   $("note").textContent = note;
   $("mode-label").textContent = "";
+  $("modes").querySelector("thead").replaceChildren();
   $("modes").querySelector("tbody").replaceChildren();
+  $("thermo-summary").hidden = true;
   molecule.clear();
   spectrum.clear();
 }
@@ -105,47 +164,39 @@ function cannotShow(f, why) {
   list.cannotShow(f, why);
   if (selected === f) {
     shownMode = -1;
-    clearView(f.name, unshownText(why));
+    clearView(f.label || f.name, unshownText(why));
   }
 }
 
-// The selected file's mode moving, as far as its displacements are here.
-function animate() {
-  try {
-    molecule.animate(selected.view, shownDisp, Number($("amplitude").value));
-  } catch (err) {
-    cannotShow(selected, reason(err));
-  }
-}
-
-function select(f) {
+function select(f, keepMode = -1) {
   selected = f;
   shownMode = -1;
   shownDisp = null;
   list.select(f);
   if (!f || f.state !== FileState.written) return clearView("No file selected", "");
-  if (f.unshown) return clearView(f.name, unshownText(f.unshown));
-  $("title").textContent = f.name;
+  if (f.unshown) return clearView(f.label || f.name, unshownText(f.unshown));
+  $("title").textContent = f.label || f.name;
   $("note").textContent = "";
-  let targets = () => false; // the spectrum's click targets, a slice a frame
-  // Two frames for the molecule (made, drawn), one for the spectrum and
-  // then its click targets a slice a frame, one for the first mode, then
-  // the mode table a slice of rows a frame: with a large file each is a
-  // long piece of work, and no frame waits for all of them.
+  const rigid = new Set(f.view.rigid);
+  const mode =
+    keepMode >= 0 && f.view.modes[keepMode] ? keepMode : firstVibration(f.view.modes, rigid);
+  // Two frames for the molecule (made, drawn), one for the spectrum, one
+  // for the first mode, then the mode table a slice of rows a frame: with
+  // a large file each is a long piece of work, and no frame waits for all
+  // of them.
   drawing.run(
     [
       () => molecule.build(f.view),
       () => molecule.draw(),
       () => {
-        targets = spectrum.show(f.view.modes, Number($("width").value), -1);
+        spectrum.show(f.label || f.name, f.view.modes, rigid, mode);
         firstPicture(f);
       },
-      () => targets(),
       () => {
-        const first = f.view.modes.findIndex((m) => isFinite(m.freq) && m.freq > 0);
-        selectMode(first >= 0 ? first : 0);
+        thermo(f);
+        if (f.view.modes.length) selectMode(mode);
       },
-      modeTable(f),
+      modeTable(f, rigid),
     ],
     (err) => cannotShow(f, reason(err)),
   );
@@ -171,38 +222,94 @@ function firstPicture(f) {
   });
 }
 
+const fixed = (v, d) => (v === null || v === undefined ? "" : isFinite(v) ? v.toFixed(d) : "****");
+
+// The modes: number, frequency, intensity, and reduced mass and force
+// constant where the output has them; imaginary modes and rigid motions
+// marked.
 const ROWS_PER_FRAME = 150;
 
-// The mode table, emptied at once and then filled a slice of rows at a
-// time: the step that adds the next slice, true while rows remain.
-function modeTable(f) {
+// The header at once, the rows a slice a frame: the step that adds the
+// next slice, true while rows remain.
+function modeTable(f, rigid) {
+  const modes = f.view.modes;
+  const more = modes.some((m) => m.rmass !== null && m.rmass !== undefined);
+  const head = ["Mode", "Frequency (cm\u207b\u00b9)", "Intensity (km/mol)"];
+  if (more) head.push("Red. mass (amu)", "Frc const (mDyne/\u00c5)");
+  head.push("");
+  const tr0 = document.createElement("tr");
+  for (const h of head) {
+    const th = document.createElement("th");
+    th.textContent = h;
+    tr0.append(th);
+  }
+  $("modes").querySelector("thead").replaceChildren(tr0);
   const tbody = $("modes").querySelector("tbody");
   tbody.replaceChildren();
   let next = 0;
   return () => {
     const rows = document.createDocumentFragment();
-    const end = Math.min(next + ROWS_PER_FRAME, f.view.modes.length);
+    const end = Math.min(next + ROWS_PER_FRAME, modes.length);
     for (let i = next; i < end; ++i) {
-      const m = f.view.modes[i];
+      const m = modes[i];
       const tr = document.createElement("tr");
       tr.dataset.mode = i;
       if (i === shownMode) tr.classList.add("selected");
-      for (const v of [
-        i + 1,
-        isFinite(m.freq) ? m.freq.toFixed(4) : "****",
-        isFinite(m.ir) ? m.ir.toFixed(4) : "****",
-      ]) {
+      const kind = rigid.has(i) ? "rotation or translation" : m.freq < 0 ? "imaginary" : "";
+      if (rigid.has(i)) tr.classList.add("rigid");
+      if (m.freq < 0) tr.classList.add("imaginary");
+      const cells = [i + 1, fixed(m.freq, 4), fixed(m.ir, 4)];
+      if (more) cells.push(fixed(m.rmass, 4), fixed(m.frc, 4));
+      cells.push(kind);
+      for (const v of cells) {
         const td = document.createElement("td");
         td.textContent = v;
         tr.append(td);
       }
-      tr.addEventListener("click", () => selectMode(i));
       rows.append(tr);
     }
     tbody.append(rows);
     next = end;
-    return next < f.view.modes.length;
+    return next < modes.length;
   };
+}
+$("modes")
+  .querySelector("tbody")
+  .addEventListener("click", (e) => {
+    const tr = e.target.closest("tr");
+    if (tr) selectMode(Number(tr.dataset.mode));
+  });
+
+// The thermochemistry the output holds, when the file was converted with it.
+function thermo(f) {
+  const t = f.view.thermo;
+  const box = $("thermo-summary");
+  box.hidden = !(f.options.thermo && t);
+  if (box.hidden) return;
+  const rows = [
+    ["Temperature", t.temperature, "K"],
+    ["Pressure", t.pressure, "atm"],
+    ["Zero-point correction", t.zeroPoint, "hartree"],
+    ["Thermal correction to energy", t.energy, "hartree"],
+    ["Thermal correction to enthalpy (H)", t.enthalpy, "hartree"],
+    ["Thermal correction to Gibbs free energy (G)", t.gibbs, "hartree"],
+    ["Entropy (S)", t.entropy, "cal/(mol K)"],
+  ].filter((r) => r[1] !== null);
+  const dl = document.createElement("dl");
+  for (const [k, v, unit] of rows) {
+    const dt = document.createElement("dt");
+    dt.textContent = k;
+    const dd = document.createElement("dd");
+    dd.textContent = `${v} ${unit}`;
+    dl.append(dt, dd);
+  }
+  const note = document.createElement("p");
+  note.textContent = f.stderr ? `The program's notes: ${f.stderr.trim()}` : "";
+  box.replaceChildren(
+    Object.assign(document.createElement("h3"), { textContent: "Thermochemistry" }),
+    dl,
+    note,
+  );
 }
 
 function selectMode(i) {
@@ -218,48 +325,159 @@ function selectMode(i) {
   worker.postMessage({ kind: Message.mode, id: f.id, mode: i });
 }
 
-function download(name, text, type) {
-  const a = document.createElement("a");
-  a.href = URL.createObjectURL(new Blob([text], { type }));
-  a.download = name;
-  document.body.append(a);
-  a.click();
-  a.remove();
-  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+// The selected file's mode moving, as far as its displacements are here.
+function animate() {
+  if (!selected || !shownDisp || selected.unshown) return;
+  try {
+    molecule.animate(selected.view, shownDisp, {
+      amplitude: Number($("amplitude").value),
+      speed: Number($("speed").value),
+      arrows: $("arrows").checked,
+    });
+  } catch (err) {
+    cannotShow(selected, reason(err));
+  }
 }
+for (const id of ["amplitude", "speed", "arrows"]) $(id).addEventListener("change", animate);
 
-const stem = () => (selected ? selected.name.replace(/\.[^.]*$/, "") : "spectrum");
-$("save-svg").addEventListener("click", () =>
-  download(`${stem()}_ir.svg`, spectrum.svgText(), "image/svg+xml"),
+// Downloads made from the selected file are named after its download.
+const stem = () =>
+  selected
+    ? (selected.downloadName || selected.name).replace(/_fake\.out$|\.[^.]*$/, "")
+    : "spectrum";
+const say = (id, text) => ($(id).textContent = text);
+spectrumControls(
+  spectrum,
+  stem,
+  () => `Quorel ${VERSION}, from ${selected ? selected.downloadName : ""}`,
 );
-$("save-csv").addEventListener("click", () =>
-  download(`${stem()}_ir.csv`, spectrum.csvText(), "text/csv"),
-);
-$("width").addEventListener("input", () => {
-  $("width-value").textContent = $("width").value;
-  spectrum.setWidth(Number($("width").value));
-});
-$("amplitude").addEventListener("change", () => {
-  if (selected && shownDisp) animate();
-});
-for (const id of ["compat", "kmmol"])
-  $(id).addEventListener("change", () => {
-    for (const f of list.records()) convert(f, options());
-  });
 
+// "Download all": one zip of every written output, under the downloads' names.
+function allButton() {
+  $("download-all").disabled = !list.records().some((f) => f.state === FileState.written);
+}
+allButton();
+$("download-all").addEventListener("click", async () => {
+  const written = list.records().filter((f) => f.state === FileState.written);
+  const entries = [];
+  for (const f of written)
+    entries.push({ name: f.downloadName, bytes: new Uint8Array(await f.blob.arrayBuffer()) });
+  try {
+    download("quorel-outputs.zip", new Blob(await zipParts(entries), { type: "application/zip" }));
+  } catch (err) {
+    say("all-error", String(err.message || err));
+  }
+});
+
+// The animation as GIF (made in the worker) and as WebM (MediaRecorder):
+// one back-and-forth loop of the mode, drawn frame by frame.
+let gifWaiting = null;
+function gifDone(m) {
+  const w = gifWaiting;
+  gifWaiting = null;
+  if (!w) return;
+  if (m.error) say("export-error", `the GIF could not be made: ${m.error}`);
+  else download(`${w.stem}_mode${w.mode + 1}.gif`, new Blob([m.bytes], { type: "image/gif" }));
+  $("save-gif").disabled = false;
+}
+$("save-gif").addEventListener("click", async () => {
+  if (!selected || !shownDisp || gifWaiting) return;
+  $("save-gif").disabled = true;
+  say("export-error", "");
+  try {
+    const frames = await molecule.frames(480);
+    gifWaiting = { stem: stem(), mode: shownMode };
+    const delayMs = Math.max(20, Math.round(molecule.interval() / 10) * 10);
+    worker.postMessage(
+      {
+        kind: Message.gif,
+        frames: frames.pixels,
+        width: frames.width,
+        height: frames.height,
+        delayMs,
+      },
+      frames.pixels.map((p) => p.buffer),
+    );
+  } catch (err) {
+    say("export-error", `the GIF could not be made: ${reason(err)}`);
+    $("save-gif").disabled = false;
+  }
+  animate();
+});
+$("save-webm").hidden = !webmType();
+$("save-webm").addEventListener("click", async () => {
+  if (!selected || !shownDisp) return;
+  $("save-webm").disabled = true;
+  say("export-error", "");
+  try {
+    const frames = await molecule.frames(640);
+    const canvas = document.createElement("canvas");
+    canvas.width = frames.width;
+    canvas.height = frames.height;
+    const g = canvas.getContext("2d");
+    const images = frames.pixels.map(
+      (p) => new ImageData(new Uint8ClampedArray(p.buffer), frames.width, frames.height),
+    );
+    // About three seconds: as many loops as fill them.
+    const { delayMs } = loopTiming(1, 1000 / molecule.interval());
+    const loops = Math.max(1, Math.round(3000 / (images.length * delayMs)));
+    const blob = await recordWebm(
+      canvas,
+      (k) => g.putImageData(images[k], 0, 0),
+      images.length,
+      delayMs,
+      loops,
+    );
+    download(`${stem()}_mode${shownMode + 1}.webm`, blob);
+  } catch (err) {
+    say("export-error", `the video could not be made: ${reason(err)}`);
+  }
+  $("save-webm").disabled = false;
+  animate();
+});
+
+// Files chosen, or dropped (folders too: their files, with their paths).
 $("choose").addEventListener("change", (e) => {
-  addFiles([...e.target.files]);
+  addFiles([...e.target.files].map((file) => ({ file, path: file.webkitRelativePath || "" })));
   e.target.value = "";
 });
+$("choose-folder").addEventListener("change", (e) => {
+  addFiles([...e.target.files].map((file) => ({ file, path: file.webkitRelativePath || "" })));
+  e.target.value = "";
+});
+
+// The files under a dropped folder, each with its path.
+async function entries(entry, out) {
+  if (entry.isFile) {
+    const file = await new Promise((res, rej) => entry.file(res, rej));
+    out.push({ file, path: entry.fullPath });
+  } else if (entry.isDirectory) {
+    const reader = entry.createReader();
+    for (;;) {
+      const batch = await new Promise((res, rej) => reader.readEntries(res, rej));
+      if (!batch.length) break;
+      for (const e of batch) await entries(e, out);
+    }
+  }
+  return out;
+}
+
 const zone = document.body;
 zone.addEventListener("dragover", (e) => {
   e.preventDefault();
   $("drop").classList.add("over");
 });
 zone.addEventListener("dragleave", () => $("drop").classList.remove("over"));
-zone.addEventListener("drop", (e) => {
+zone.addEventListener("drop", async (e) => {
   e.preventDefault();
   $("drop").classList.remove("over");
-  addFiles([...e.dataTransfer.files]);
+  const items = [...(e.dataTransfer.items || [])].map(
+    (i) => i.webkitGetAsEntry && i.webkitGetAsEntry(),
+  );
+  if (items.length && items.every(Boolean) && items.some((i) => i.isDirectory)) {
+    const out = [];
+    for (const entry of items) await entries(entry, out);
+    addFiles(out);
+  } else addFiles([...e.dataTransfer.files].map((file) => ({ file, path: "" })));
 });
 window.addEventListener("resize", () => molecule.resize());

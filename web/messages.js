@@ -3,12 +3,14 @@
 // which the tests wait on). Each is spelt here alone.
 
 // The page to the worker: convert a file, send one mode's displacements,
-// forget a file. The worker to the page: the program is loaded, how far
-// the reading has come, the run's result, a mode's displacements.
+// forget a file, make a GIF of these frames. The worker to the page: the
+// program is loaded (and what it has), how far the reading has come, the
+// run's result, a mode's displacements, the GIF's bytes.
 export const Message = Object.freeze({
   convert: "convert",
   mode: "mode",
   forget: "forget",
+  gif: "gif",
   ready: "ready",
   progress: "progress",
   done: "done",
@@ -24,6 +26,7 @@ export const Stage = Object.freeze({
 });
 
 export const FileState = Object.freeze({
+  reading: "reading",
   converting: "converting",
   written: "written",
   failed: "failed",

@@ -1,14 +1,13 @@
 // The molecule view (3Dmol.js): the atoms of the program's output, the
-// cell's edges when there is one, and one mode moving. The models are made
-// once per mode and amplitude; the motion then only steps through them.
-// Large molecules are drawn as small spheres and lines, with fewer frames,
-// so that each frame stays cheap.
+// cell's edges when there is one, and one mode moving, with its
+// displacement arrows on the atoms on request. The model is built once
+// per mode, amplitude and arrows; 3Dmol then only steps through its
+// frames, at the chosen speed. Large molecules are drawn as small spheres
+// and lines, with fewer frames, so that each frame stays cheap. The
+// frames of one loop can be taken as pictures, for the exported
+// animations.
 
 const LARGE = 300; // atoms
-const STYLE = {
-  small: { stick: { radius: 0.12 }, sphere: { scale: 0.25 } },
-  large: { line: {}, sphere: { scale: 0.15 } },
-};
 
 // How far the atoms spread along x, y and z (the largest coordinate less
 // the smallest), in one pass over them: a spread call's arguments would
@@ -36,6 +35,9 @@ function noMolecule(el) {
     "The outputs, the modes and the spectrum are all here.";
   el.replaceChildren(note);
   const nothing = () => {};
+  const noFrames = async () => {
+    throw new Error("the molecule is not drawn in this browser (no WebGL)");
+  };
   return {
     show: nothing,
     build: nothing,
@@ -43,6 +45,8 @@ function noMolecule(el) {
     animate: nothing,
     clear: nothing,
     resize: nothing,
+    frames: noFrames,
+    interval: () => 60,
   };
 }
 
@@ -61,6 +65,11 @@ function softwareWebGL() {
   }
 }
 
+const STYLE = {
+  small: { stick: { radius: 0.12 }, sphere: { scale: 0.25 } },
+  large: { line: {}, sphere: { scale: 0.15 } },
+};
+
 export function moleculeView(el) {
   let viewer = null;
   try {
@@ -69,7 +78,8 @@ export function moleculeView(el) {
     viewer = null;
   }
   if (!viewer) return noMolecule(el);
-  let shown = null; // {view, disp, amplitude}
+  let shown = null; // {view, disp, look: {amplitude, speed, arrows}}
+  let interval = 60; // ms from one frame to the next
 
   // The axes turned (a cyclic exchange, so a rotation) to put the one in
   // which the atoms spread least towards the viewer: a planar or linear
@@ -82,68 +92,14 @@ export function moleculeView(el) {
       least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
   }
 
-  function xyz(view) {
-    const rows = view.atoms.map((a, i) => `${view.symbols[i]} ${turn(a.xyz).join(" ")}`);
+  function xyz(view, disp, scale) {
+    const rows = view.atoms.map((a, i) => {
+      const d = disp
+        ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0))
+        : [0, 0, 0];
+      return `${view.symbols[i]} ${turn(a.xyz).join(" ")} ${turn(d).join(" ")}`;
+    });
     return `${rows.length}\n\n${rows.join("\n")}\n`;
-  }
-
-  // A moving mode: one model for each frame, its atoms displaced by a
-  // share of the mode, with the bonds of the molecule at rest. A frame's
-  // model is made when the motion first reaches it, and from then on only
-  // shown or hidden: a step of the motion is one drawing of the scene,
-  // with nothing made again and nothing left for the collector.
-  let motion = null; // the timer of the motion shown
-
-  function stopMotion() {
-    if (motion) clearInterval(motion);
-    motion = null;
-  }
-
-  function startMotion(rest, view, disp, amplitude, style, large) {
-    const half = large ? 6 : 12; // frames each way
-    const atoms = rest.selectedAtoms({});
-    const moves = view.atoms.map((_, i) =>
-      turn([disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v : 0))),
-    );
-    const frames = []; // by displacement, from -half to +half
-    frames[half] = rest;
-    function frame(k) {
-      const share = ((k - half) * amplitude) / half;
-      const m = viewer.addModel();
-      m.addAtoms(
-        atoms.map((a, i) => ({
-          elem: a.elem,
-          index: a.index,
-          x: a.x + share * moves[i][0],
-          y: a.y + share * moves[i][1],
-          z: a.z + share * moves[i][2],
-          bonds: a.bonds,
-          bondOrder: a.bondOrder,
-        })),
-      );
-      m.setStyle({}, style);
-      m.hide();
-      return m;
-    }
-    // Back and forth: rest to one end, to the other, and back to rest.
-    const order = [];
-    for (let k = half; k <= 2 * half; ++k) order.push(k);
-    for (let k = 2 * half - 1; k >= 0; --k) order.push(k);
-    for (let k = 1; k < half; ++k) order.push(k);
-    let at = 0;
-    let showing = rest;
-    motion = setInterval(
-      () => {
-        at = (at + 1) % order.length;
-        const k = order[at];
-        frames[k] ??= frame(k);
-        showing.hide();
-        frames[k].show();
-        showing = frames[k];
-        viewer.render();
-      },
-      large ? 120 : 60,
-    );
   }
 
   function drawCell(cell) {
@@ -179,16 +135,18 @@ export function moleculeView(el) {
   // draws the scene after each kind it removes, and each drawing of a
   // large molecule is a long frame with a software renderer.
   function quietClear() {
-    stopMotion();
+    viewer.stopAnimate();
     viewer.removeAllModels();
     viewer.removeAllShapes();
   }
 
-  // The scene is drawn once, by render() at the end: zoomTo(), zoom() and
-  // setView() draw too, but before render() the new model has no geometry
-  // yet, so those drawings are of an empty scene and cheap.
-  function show(view, disp, amplitude, keepCamera, drawNow = true) {
-    shown = { view, disp, amplitude };
+  // The scene is drawn once, by render() at the end (unless drawNow is
+  // false: the caller draws it in a frame of its own): zoomTo(), zoom()
+  // and setView() draw too, but before render() the new model has no
+  // geometry yet, so those drawings are of an empty scene and cheap.
+  function show(view, disp, look, keepCamera, drawNow = true) {
+    shown = { view, disp, look };
+    const { amplitude, speed, arrows } = look;
     const camera = keepCamera ? viewer.getView() : null;
     quietClear();
     if (!keepCamera) chooseTurn(view);
@@ -200,10 +158,18 @@ export function moleculeView(el) {
       viewer.render();
       return;
     }
-    const m = viewer.addModel(xyz(view), "xyz");
-    const style = large ? STYLE.large : STYLE.small;
-    m.setStyle({}, style);
-    if (disp) startMotion(m, view, disp, amplitude, style, large);
+    const m = viewer.addModel(xyz(view, disp, 1), "xyz");
+    m.setStyle({}, large ? STYLE.large : STYLE.small);
+    if (disp) {
+      // Arrows from each atom along its displacement (3Dmol draws them in
+      // every frame).
+      const arrowSpec = arrows
+        ? { radius: large ? 0.03 : 0.06, mid: 0.75, color: "#1f5fbf" }
+        : undefined;
+      m.vibrate(large ? 6 : 12, amplitude, true, arrows ? viewer : undefined, arrowSpec);
+      interval = Math.round((large ? 120 : 60) / (speed || 1));
+      viewer.animate({ loop: "backAndForth", interval });
+    }
     if (camera) viewer.setView(camera);
     else {
       viewer.zoomTo();
@@ -211,6 +177,35 @@ export function moleculeView(el) {
     }
     if (drawNow) viewer.render();
   }
+
+  // The pictures of one loop of the animation (forth and back, without
+  // repeating its ends), at most `width` pixels wide: RGBA bytes each.
+  async function frames(width) {
+    viewer.stopAnimate();
+    const n = viewer.getNumFrames();
+    const order = [
+      ...Array(n).keys(),
+      ...[...Array(Math.max(0, n - 2)).keys()].map((k) => n - 2 - k),
+    ];
+    const gl = viewer.getCanvas();
+    const scale = Math.min(1, width / gl.width);
+    const [w, h] = [Math.round(gl.width * scale), Math.round(gl.height * scale)];
+    const canvas = document.createElement("canvas");
+    [canvas.width, canvas.height] = [w, h];
+    const g = canvas.getContext("2d", { willReadFrequently: true });
+    const pixels = [];
+    for (const k of order) {
+      await viewer.setFrame(k);
+      viewer.render();
+      g.fillStyle = "white";
+      g.fillRect(0, 0, w, h);
+      g.drawImage(gl, 0, 0, w, h); // read at once, before the canvas is cleared
+      pixels.push(new Uint8Array(g.getImageData(0, 0, w, h).data.buffer));
+    }
+    return { pixels, width: w, height: h };
+  }
+
+  const still = { amplitude: 1, speed: 1, arrows: false };
 
   // The renderer's shader programs made once while the page is idle, on a
   // molecule of two atoms in both styles, rather than in the first frame
@@ -231,12 +226,14 @@ export function moleculeView(el) {
   (self.requestIdleCallback || setTimeout)(warm);
 
   return {
-    show: (view) => show(view, null, 1, false),
+    show: (view) => show(view, null, still, false),
     // show() in two halves, for two frames: the scene made, then drawn
     // (the drawing builds its geometry).
-    build: (view) => show(view, null, 1, false, false),
+    build: (view) => show(view, null, still, false, false),
     draw: () => viewer.render(),
-    animate: (view, disp, amplitude) => show(view, disp, amplitude, shown && shown.view === view),
+    animate: (view, disp, look) => show(view, disp, look, shown && shown.view === view),
+    frames,
+    interval: () => interval,
     clear() {
       shown = null;
       quietClear();

@@ -8,12 +8,20 @@
 // (the output read for the view).
 import { quorelRunner } from "./convert.js";
 import { chunkedBytes } from "./chunks.js";
-import { readOutput, displacements } from "./gaussian.js";
+import { readOutput, displacements, readThermo } from "./gaussian.js";
 import { Message, Stage } from "./messages.js";
+import { argsFor, featuresFromHelp } from "./options.js";
+import { rigidModes } from "./modes.js";
+import { encodeGif } from "./gif.js";
 
 let wasm = null;
 const ready = quorelModule().then((M) => ((wasm = M), quorelRunner(M)));
-ready.then(() => postMessage({ kind: Message.ready }));
+// What this build of the program has, from its own --help.
+let features = null;
+ready.then((q) => {
+  features = featuresFromHelp(latin1.decode(q.run(["--help"], {}).stdout));
+  postMessage({ kind: Message.ready, features });
+});
 
 const outputs = new Map(); // id -> {blob, view}: what a mode's displacements are read from
 const latin1 = new TextDecoder("latin1");
@@ -66,10 +74,7 @@ async function convert(m) {
   outputs.delete(m.id);
   if (/^ *$/.test(m.name)) return postMessage(failed(m.id, NO_NAME));
   const tell = teller(m.id);
-  const args = [];
-  if (m.compat) args.push("--compat");
-  if (m.kmmol) args.push("--int-unit=km/mol");
-  args.push("--", m.name);
+  const args = [...argsFor(m.options, features), "--", m.name];
   let read = 0;
   const t0 = performance.now();
   let files;
@@ -102,8 +107,17 @@ async function convert(m) {
   if (blocks)
     try {
       tell(Stage.drawing, 0, 0);
-      view = readOutput(chunkedBytes(blocks));
+      const bytes = chunkedBytes(blocks);
+      view = readOutput(bytes);
       view.symbols = view.atoms.map((a) => q.element(a.an) || "X");
+      view.rigid = [
+        ...rigidModes(
+          view.modes,
+          view.atoms.map((a) => a.xyz),
+          view.cell.length === 3,
+        ),
+      ];
+      view.thermo = readThermo(bytes);
       outputs.set(m.id, { blob, view });
     } catch (err) {
       view = null;
@@ -119,13 +133,16 @@ async function convert(m) {
     stdout: latin1.decode(res.stdout),
     stderr: new TextDecoder().decode(res.stderr),
     outName,
+    args,
     // The download, which the modes' displacements are read from too.
     output: blob || null,
     view: view && {
       atoms: view.atoms,
       cell: view.cell,
       symbols: view.symbols,
-      modes: view.modes.map(({ freq, ir }) => ({ freq, ir })),
+      modes: view.modes.map(({ freq, ir, rmass, frc }) => ({ freq, ir, rmass, frc })),
+      rigid: view.rigid,
+      thermo: view.thermo,
     },
     viewError,
     convertMs,
@@ -148,6 +165,16 @@ function modeRows(blob, mode, atom_count) {
     for (let at = bytes.indexOf(10); at >= 0 && lines < atom_count; at = bytes.indexOf(10, at + 1))
       ++lines;
     if (lines >= atom_count || end === blob.size) return bytes;
+  }
+}
+
+// The animation's frames (RGBA) as a GIF.
+function gif(m) {
+  try {
+    const bytes = encodeGif(m.frames, m.width, m.height, m.delayMs);
+    postMessage({ kind: Message.gif, token: m.token, bytes }, [bytes.buffer]);
+  } catch (err) {
+    postMessage({ kind: Message.gif, token: m.token, error: reason(err) });
   }
 }
 
@@ -182,4 +209,5 @@ onmessage = (e) => {
   if (m.kind === Message.convert) convertOrSay(m);
   else if (m.kind === Message.mode) mode(m);
   else if (m.kind === Message.forget) outputs.delete(m.id);
+  else if (m.kind === Message.gif) gif(m);
 };

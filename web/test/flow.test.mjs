@@ -133,14 +133,15 @@ test("a file's row at once, its stages in order, its download the native bytes",
   );
   const seen = await page.evaluate(() => window.seen);
   const shown = JSON.stringify(seen.slice(0, 6));
-  // The row is there before the program has run, reading.
+  // The row is there before the program has run, waiting for the worker
+  // or already reading.
   assert.equal(seen[0].state, FileState.converting, shown);
-  assert.equal(seen[0].stage, Stage.reading, shown);
+  assert.ok(["", Stage.reading].includes(seen[0].stage), shown);
   const converting = seen.filter((s) => s.state === FileState.converting);
   const written = seen.findIndex((s) => s.state === FileState.written);
   assert.equal(written, converting.length, "written after every stage");
   // The stages in their order, each once, none left out.
-  const stages = converting.map((s) => s.stage).filter((s, i, v) => s !== v[i - 1]);
+  const stages = converting.map((s) => s.stage).filter((s, i, v) => s && s !== v[i - 1]);
   assert.deepEqual(stages, [Stage.reading, Stage.converting, Stage.drawing], shown);
   // How far the program has read never goes back and reaches the end; the
   // output is then written, its megabytes counted.

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { readOutput, displacements } from "../gaussian.js";
+import { readOutput, displacements, readThermo } from "../gaussian.js";
 
 const cases = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../tests/cases");
 // File n that case c leaves: in its out/, or shared (its "outputs" file
@@ -126,4 +126,42 @@ test("an output over 512 MiB: its atoms, every mode, the last mode's displacemen
     [...displacements(bytes, v.modes[3 * count - 2], atoms).subarray(0, 3)],
     [0, 0.2, 0],
   );
+});
+
+test("reduced masses and force constants where the layout has them; the --hpmodes blocks are not modes", () => {
+  const hp = out("rmass_openmolcas", "openmolcas-rmass_fake.out");
+  // prettier-ignore
+  assert.deepEqual(hp.modes.map((m) => [m.freq, m.rmass, m.frc]), [[-15.2017, 1.1523, 0.0002], [8.7054, 1.0412, 0], [1622.0543, 1.0826, 1.6783], [3725.9421, 1.0452, 8.5493], [3836.4683, 1.0823, 9.3855]]);
+  assert.deepEqual(
+    out("co2_example", "co2_fake.out").modes.map((m) => [m.rmass, m.frc]),
+    Array(4).fill([null, null]),
+  );
+});
+
+test("the thermochemistry summary: as the program writes it, and in a Gaussian job's layout", () => {
+  const zero = readThermo(fs.readFileSync(outputPath("co2_example", "co2_fake.out")));
+  assert.equal(zero.temperature, 0);
+  assert.equal(zero.zeroPoint, 0);
+  // Lines in the layout of a Gaussian job's summary with its table (the values made up).
+  const g = [
+    " Temperature   298.150 Kelvin.  Pressure   1.00000 Atm.",
+    " Zero-point correction=                           0.023153 (Hartree/Particle)",
+    " Thermal correction to Energy=                    0.025988",
+    " Thermal correction to Enthalpy=                  0.026932",
+    " Thermal correction to Gibbs Free Energy=         0.005514",
+    " Sum of electronic and zero-point Energies=            -74.942555",
+    "                     E (Thermal)             CV                S",
+    "                      KCal/Mol        Cal/Mol-Kelvin    Cal/Mol-Kelvin",
+    " Total                   16.307              6.009             45.078",
+  ].join("\r\n");
+  assert.deepEqual(readThermo(Buffer.from("x\r\n" + g + "\r\n", "latin1")), {
+    temperature: 298.15,
+    pressure: 1,
+    zeroPoint: 0.023153,
+    energy: 0.025988,
+    enthalpy: 0.026932,
+    gibbs: 0.005514,
+    entropy: 45.078,
+  });
+  assert.equal(readThermo(Buffer.from(" Frequencies --\r\n")), null);
 });

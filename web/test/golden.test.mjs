@@ -78,7 +78,14 @@ const q = quorelRunner(await load());
 for (const name of fs.readdirSync(casedir).sort()) {
   const dir = path.join(casedir, name);
   if (name.includes(".") || !fs.statSync(dir).isDirectory()) continue;
-  test(`case ${name}`, () => {
+  // The browser's files are a store of names without folders: a case that
+  // makes folders, or names a folder of the machine, has nothing to run on.
+  const args = lines(readOr(path.join(dir, "args"), Buffer.alloc(0)).toString("utf8"));
+  const skip =
+    fs.existsSync(path.join(dir, "folders")) || args.some((a) => a.startsWith("/"))
+      ? "needs folders, which the browser's file store does not have"
+      : false;
+  test(`case ${name}`, { skip }, () => {
     const res = runCase(q, dir, false);
     assert.equal(`${res.status}\n`, fs.readFileSync(path.join(dir, "expected.status"), "utf8"));
     assert.equal(

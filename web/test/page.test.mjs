@@ -1,8 +1,11 @@
 // The page in headless Chromium, opened from file:// with every network
-// request refused: it converts dropped and chosen files to the bytes of the
-// golden cases, in both layouts and both units, shows a failed file's
-// report and a warning's one-click fix, animates the selected mode and
-// draws the spectrum's peaks at the modes' frequencies.
+// request refused: dropped and chosen files (and folders) give the bytes
+// of the golden cases and of the native program for the same options;
+// each file keeps its own options, which its row shows and changes; the
+// switches set the options of the files dropped next, or of all; files
+// of one name are told apart on their rows and in their downloads; one
+// zip holds every output; a failed file shows the program's report, a
+// warning its one-click fix, a field that is not a value its message.
 //   node --test web/test/page.test.mjs   (QUOREL_WEB_BUILD: the build folder)
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -10,132 +13,54 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
-import { FileState } from "../messages.js";
+import { openPage, cases, golden, input, native, hasNative } from "./browser.mjs";
+import { unzip } from "./readers.mjs";
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const build = path.resolve(process.env.QUOREL_WEB_BUILD || path.join(root, "build-web"));
-const cases = path.join(root, "tests/cases");
-// A case's output file: its own (out/), or a shared one its outputs file
-// names (tests/outputs).
-function golden(c, n) {
-  const own = path.join(cases, c, "out", n);
-  if (fs.existsSync(own)) return fs.readFileSync(own);
-  for (const l of fs.readFileSync(path.join(cases, c, "outputs"), "utf8").split("\n")) {
-    const [file, name] = l.split(" ");
-    if ((name || file) === n) return fs.readFileSync(path.join(cases, "../outputs", file));
+let b; // the browser and its helpers
+before(async () => (b = await openPage()));
+after(() => b?.close());
+
+// The native program's output for these arguments on a copy of a file.
+function nativeOutput(file, args, name = path.basename(file)) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-native-"));
+  try {
+    fs.copyFileSync(file, path.join(dir, name));
+    const r = spawnSync(path.resolve(native), [...args, name], { cwd: dir });
+    assert.equal(r.status, 0, `native ${args.join(" ")}: ${r.stderr}`);
+    return fs.readFileSync(path.join(dir, name.replace(/\.[^.]*$/, "") + "_fake.out"));
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
   }
-  throw new Error(`case ${c} leaves no ${n}`);
-}
-const input = (p) => path.join(root, p);
-
-// The browser as CI runs it: Debian's chromium, no first-run work, no
-// background traffic, a fresh profile. Software WebGL is asked for, which
-// headless Chromium without a GPU otherwise warns it will stop giving.
-export const chromiumArgs = [
-  "--headless",
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--enable-unsafe-swiftshader",
-];
-
-let ctx, page, profile;
-const attempted = []; // every request that was not for a local file
-const pageErrors = [];
-
-before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-chromium-"));
-  ctx = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    acceptDownloads: true,
-    args: chromiumArgs,
-    viewport: { width: 1280, height: 1000 },
-  });
-  await ctx.route("**/*", (route) => {
-    const url = route.request().url();
-    if (url.startsWith("file:")) return route.continue();
-    attempted.push(url);
-    return route.abort();
-  });
-  ctx.on("request", (r) => {
-    const url = r.url();
-    if (!/^(file|blob|data):/.test(url)) attempted.push(url);
-  });
-  // The guard works: a page of the same browser that asks for a web
-  // address is refused, and the request counted.
-  const probe = await ctx.newPage();
-  await probe.goto("http://quorel.invalid/").catch(() => {});
-  await probe.close();
-  assert.ok(
-    attempted.some((u) => u.startsWith("http://quorel.invalid")),
-    "the network guard saw nothing",
-  );
-  attempted.length = 0;
-  page = await ctx.newPage();
-  page.on("pageerror", (e) => pageErrors.push(e.message));
-  await page.goto(pathToFileURL(path.join(build, "quorel.html")).href);
-});
-
-after(async () => {
-  await ctx?.close();
-  fs.rmSync(profile, { recursive: true, force: true });
-});
-
-// Drops files on the page as a file manager would, each under a name.
-async function drop(files, p = page) {
-  const payload = files.map(([name, from]) => ({
-    name,
-    b64: fs.readFileSync(from).toString("base64"),
-  }));
-  await p.evaluate((payload) => {
-    const dt = new DataTransfer();
-    for (const f of payload)
-      dt.items.add(new File([Uint8Array.from(atob(f.b64), (c) => c.charCodeAt(0))], f.name));
-    document.body.dispatchEvent(
-      new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }),
-    );
-  }, payload);
 }
 
-const exactly = (s) => new RegExp(`^${s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
-const entry = (name, p = page) =>
-  p.locator("li.file", { has: p.locator(".name", { hasText: exactly(name) }) });
-const settled = (p = page) =>
-  p.waitForFunction(
-    (converting) =>
-      [...document.querySelectorAll("li.file")].every((li) => li.dataset.state !== converting),
-    FileState.converting,
-  );
-
-async function download(locator, p = page) {
-  const [dl] = await Promise.all([p.waitForEvent("download"), locator.click()]);
-  return { name: dl.suggestedFilename(), bytes: fs.readFileSync(await dl.path()) };
+// A field of a row's options (its form opened first), or of the switches.
+async function setOption(where, key, value) {
+  const scope = where === "top" ? b.page.locator("#switches") : b.entry(where);
+  if (where !== "top") {
+    const details = scope.locator("details.options");
+    if (!(await details.evaluate((d) => d.open))) await details.locator("summary").click();
+  }
+  const field = scope.locator(`[data-key="${key}"]`);
+  if (typeof value === "boolean") await field.setChecked(value);
+  else if ((await field.evaluate((e) => e.tagName)) === "SELECT") await field.selectOption(value);
+  else {
+    await field.fill(String(value));
+    await field.dispatchEvent("change");
+  }
 }
-
-async function expectDownload(name, outName, bytes, p = page) {
-  const got = await download(entry(name, p).locator("a.download"), p);
-  assert.equal(got.name, outName);
-  if (!got.bytes.equals(bytes) && process.env.QUOREL_KEEP)
-    fs.writeFileSync(path.join(process.env.QUOREL_KEEP, outName), got.bytes);
-  assert.ok(got.bytes.equals(bytes), `${name}: the download differs from the golden file`);
-}
+const summaryOf = (label) => b.entry(label).locator(".options-summary").textContent();
 
 test("dropped and chosen files give the golden bytes", async () => {
-  await drop([["co2.molden", input("examples/co2.molden")]]);
-  await page.setInputFiles("#choose", input("tests/cases/cell_one_atom/c.molden"));
-  await settled();
-  await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
-  await expectDownload("c.molden", "c_fake.out", golden("cell_one_atom", "c_fake.out"));
+  await b.drop([["co2.molden", input("examples/co2.molden")]]);
+  await b.page.setInputFiles("#choose", input("tests/cases/cell_one_atom/c.molden"));
+  await b.settled();
+  await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
+  await b.expectDownload("c.molden", "c_fake.out", golden("cell_one_atom", "c_fake.out"));
   // The timings the benchmark reads: the program loaded, and the first
   // file's flow from the drop to its first picture, of which the worker's
   // answer and the run itself are parts.
-  await page.waitForFunction(() => window.quorelTiming?.flow);
-  const timing = await page.evaluate(() => window.quorelTiming);
+  await b.page.waitForFunction(() => window.quorelTiming?.flow);
+  const timing = await b.page.evaluate(() => window.quorelTiming);
   assert.ok(timing.readyMs > 0, "readyMs");
   const { totalMs, resultMs, convertMs, memoryBytes } = timing.flow;
   assert.ok(
@@ -145,13 +70,23 @@ test("dropped and chosen files give the golden bytes", async () => {
   assert.ok(memoryBytes > 0);
 });
 
-test("a bad file shows the program's report", async () => {
-  await drop([["x.molden", input("tests/cases/missing_atoms/x.molden")]]);
-  await settled();
-  const report = await entry("x.molden").locator("pre.report").textContent();
+test("a bad file shows the program's report, an empty one too", async () => {
+  await b.drop([
+    ["x.molden", input("tests/cases/missing_atoms/x.molden")],
+    ["empty.molden", Buffer.alloc(0)],
+  ]);
+  await b.settled();
+  const report = await b.entry("x.molden").locator("pre.report").textContent();
   const want = fs.readFileSync(path.join(cases, "missing_atoms/expected.stderr"), "utf8");
   assert.equal(report.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
-  assert.equal(await entry("x.molden").locator("a.download").count(), 0);
+  assert.equal(await b.entry("x.molden").locator("a.download").count(), 0);
+  assert.match(
+    await b.entry("empty.molden").locator("pre.report").textContent(),
+    /empty\.molden: the file is empty/,
+  );
+  assert.equal(await b.entry("empty.molden").locator("a.download").count(), 0);
+  for (const label of ["x.molden", "empty.molden"])
+    await b.entry(label).locator("button.remove").click();
 });
 
 test("files without atoms, without modes, or a cell alone are shown", async () => {
@@ -160,195 +95,272 @@ test("files without atoms, without modes, or a cell alone are shown", async () =
     ["z.molden", "no_modes/z.molden", 0],
     ["empty-cell.molden", "no_atoms_with_cell/c.molden", 0],
   ]) {
-    await drop([[name, input(`tests/cases/${from}`)]]);
-    await settled();
-    await entry(name).locator(".name").click();
+    await b.drop([[name, input(`tests/cases/${from}`)]]);
+    await b.settled();
+    await b.entry(name).locator(".name").click();
     // The table is filled a slice of rows a frame.
-    await page.waitForFunction(
+    await b.page.waitForFunction(
       (n) => document.querySelectorAll("#modes tbody tr").length === n,
       modes,
     );
+    await b.entry(name).locator("button.remove").click();
   }
-  // The page's own errors, if any, are counted by the last test.
 });
 
-test("the layout and the unit switches convert again", async () => {
-  await page.check("#compat");
-  await settled();
-  await expectDownload("co2.molden", "co2_fake.out", golden("compat_example", "co2_fake.out"));
-  // A new file takes the switches as they stand (compat_cell's own cell file).
-  await drop([["cell.molden", input("tests/cases/compat_cell/c.molden")]]);
-  await settled();
-  await expectDownload("cell.molden", "cell_fake.out", golden("compat_cell", "c_fake.out"));
-  await page.uncheck("#compat");
-  await page.check("#kmmol");
-  await settled();
-  await expectDownload("co2.molden", "co2_fake.out", golden("int_unit_km_mol", "co2_fake.out"));
-  await page.uncheck("#kmmol");
-  await settled();
-  await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
+test("the switches set the next files' options; a row's own options convert that file alone", async () => {
+  // co2.molden is shown with its fourth mode.
+  await b.entry("co2.molden").locator(".name").click();
+  await b.page.locator('#modes tr[data-mode="3"]').click();
+  const plain = b.features.intAuto ? "plain layout, [INT] auto" : "plain layout, [INT] au";
+  assert.equal(await summaryOf("co2.molden"), plain);
+
+  // A switch changes no file already there.
+  await setOption("top", "compat", true);
+  assert.equal(await b.page.locator('li.file[data-state="converting"]').count(), 0);
+  assert.equal(await summaryOf("co2.molden"), plain);
+  await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
+  // A file dropped next takes it (compat_cell's own cell file).
+  await b.drop([["cell.molden", input("tests/cases/compat_cell/c.molden")]]);
+  await b.settled();
+  await b.expectDownload("cell.molden", "cell_fake.out", golden("compat_cell", "c_fake.out"));
+  assert.match(await summaryOf("cell.molden"), /^compat layout/);
+
+  // One row's options: that file alone is converted, the selection stays
+  // (the drop showed the new file: co2.molden and its fourth mode again).
+  await b.entry("co2.molden").locator(".name").click();
+  await b.page.locator('#modes tr[data-mode="3"]').click();
+  await setOption("co2.molden", "intUnit", "km/mol");
+  await b.settled();
+  await b.expectDownload("co2.molden", "co2_fake.out", golden("int_unit_km_mol", "co2_fake.out"));
+  assert.match(await summaryOf("co2.molden"), /^plain layout, \[INT\] km\/mol$/);
+  await b.expectDownload("c.molden", "c_fake.out", golden("cell_one_atom", "c_fake.out"));
+  await b.expectDownload("cell.molden", "cell_fake.out", golden("compat_cell", "c_fake.out"));
+  assert.equal(await b.page.textContent("#title"), "co2.molden");
+  assert.equal(await b.page.getAttribute("#modes tr.selected", "data-mode"), "3");
+  assert.equal(await b.page.locator("li.file.selected .name").textContent(), "co2.molden");
+  // The row's account names the command line.
+  assert.equal(
+    await b.entry("co2.molden").locator(".options-summary").getAttribute("title"),
+    "quorel --int-unit=km/mol -- co2.molden",
+  );
+
+  // "Apply to all": every file with other options is converted with the switches'.
+  await b.page.click("#apply-all");
+  await b.settled();
+  await b.expectDownload("co2.molden", "co2_fake.out", golden("compat_example", "co2_fake.out"));
+  for (const label of ["co2.molden", "c.molden", "cell.molden"])
+    assert.match(await summaryOf(label), /^compat layout/);
+  await setOption("top", "compat", false);
+  await b.page.click("#apply-all");
+  await b.settled();
+  await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
+  await b.entry("cell.molden").locator("button.remove").click();
 });
 
-// The native program, when there is one (CI names it in QUOREL_NATIVE): the
-// example in both layouts and both units gives its bytes.
-const native = process.env.QUOREL_NATIVE || path.join(root, "build/quorel");
+// Each option of a row as the native program writes it with the same
+// option on its command line (CI names it in QUOREL_NATIVE).
 test(
-  "the example in both layouts and both units as the native program writes it",
-  {
-    skip: !process.env.QUOREL_NATIVE && !fs.existsSync(native) && "no native build (QUOREL_NATIVE)",
-  },
+  "every option of a row gives the native program's bytes",
+  { skip: !hasNative && "no native build (QUOREL_NATIVE)" },
   async () => {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-native-"));
-    try {
-      fs.copyFileSync(input("examples/co2.molden"), path.join(dir, "co2.molden"));
-      for (const compat of [false, true])
-        for (const kmmol of [false, true]) {
-          const args = [
-            ...(compat ? ["--compat"] : []),
-            ...(kmmol ? ["--int-unit=km/mol"] : []),
-            "co2.molden",
-          ];
-          const r = spawnSync(path.resolve(native), args, { cwd: dir });
-          assert.equal(r.status, 0, `native ${args.join(" ")}`);
-          await page.setChecked("#compat", compat);
-          await page.setChecked("#kmmol", kmmol);
-          await settled();
-          await expectDownload(
-            "co2.molden",
-            "co2_fake.out",
-            fs.readFileSync(path.join(dir, "co2_fake.out")),
-          );
-        }
-      await page.setChecked("#compat", false);
-      await page.setChecked("#kmmol", false);
-      await settled();
-    } finally {
-      fs.rmSync(dir, { recursive: true, force: true });
+    const file = input("examples/co2.molden");
+    const steps = [
+      // [field, value, the native arguments for the row's options after it]
+      ["compat", true, ["--compat"]],
+      ["charge", -1, ["--compat", "--charge=-1"]],
+      ["multiplicity", 2, ["--compat", "--charge=-1", "--multiplicity=2"]],
+      ["hpmodes", true, ["--compat", "--charge=-1", "--multiplicity=2", "--hpmodes"]],
+      [
+        "intUnit",
+        "km/mol",
+        ["--compat", "--charge=-1", "--multiplicity=2", "--hpmodes", "--int-unit=km/mol"],
+      ],
+      ["compat", false, ["--hpmodes", "--int-unit=km/mol"]],
+      ["intUnit", "au", ["--hpmodes", "--int-unit=au"]],
+      ["hpmodes", false, ["--int-unit=au"]],
+    ];
+    if (b.features.thermo) {
+      const au = ["--int-unit=au"];
+      steps.push(
+        ["thermo", true, [...au, "--thermo"]],
+        ["temperature", 350, [...au, "--thermo", "--temperature=350"]],
+        ["pressure", 2, [...au, "--thermo", "--temperature=350", "--pressure=2"]],
+      );
+      if (b.features.symmetry)
+        steps.push([
+          "symmetryNumber",
+          1,
+          [...au, "--thermo", "--temperature=350", "--pressure=2", "--symmetry-number=1"],
+        ]);
+      steps.push(["thermo", false, au]);
+    }
+    if (b.features.energy)
+      steps.push(
+        ["energy", -188.5, ["--int-unit=au", "--energy=-188.5"]],
+        ["energy", "", ["--int-unit=au"]],
+      );
+    if (b.features.intAuto) steps.push(["intUnit", "auto", ["--int-unit=auto"]]);
+    for (const [key, value, args] of steps) {
+      await setOption("co2.molden", key, value);
+      await b.settled();
+      await b.expectDownload("co2.molden", "co2_fake.out", nativeOutput(file, args, "co2.molden"));
     }
   },
 );
 
+test("a field that is not a value of its option says so and converts nothing", async () => {
+  await setOption("co2.molden", "compat", true);
+  await b.settled();
+  const before = (await b.download(b.entry("co2.molden").locator("a.download"))).bytes;
+  await setOption("co2.molden", "charge", "1.5");
+  const row = b.entry("co2.molden");
+  assert.equal(
+    await row.locator(".option-charge .field-error").textContent(),
+    'Charge: "1.5" is not a whole number',
+  );
+  assert.equal(await row.getAttribute("data-state"), "written");
+  assert.ok((await b.download(row.locator("a.download"))).bytes.equals(before));
+  if (b.features.thermo) {
+    await setOption("top", "thermo", true);
+    await setOption("top", "temperature", "warm");
+    assert.equal(
+      await b.page.locator("#switches .option-temperature .field-error").textContent(),
+      'Temperature (K): "warm" is not a number',
+    );
+    await setOption("top", "temperature", "298.15");
+    await setOption("top", "thermo", false);
+  }
+  await setOption("co2.molden", "charge", "0");
+  await setOption("co2.molden", "compat", false);
+  await b.settled();
+  assert.equal(await row.locator(".option-charge .field-error").textContent(), "");
+  await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"));
+});
+
 test("the note of an assumed unit offers the conversion in km/mol", async () => {
-  await drop([["assumed.molden", input("examples/co2.molden")]]);
-  await settled();
-  const note = await entry("assumed.molden").locator("pre.warning").textContent();
+  await b.drop([["assumed.molden", input("examples/co2.molden")]]);
+  await b.settled();
+  const note = await b.entry("assumed.molden").locator("pre.warning").textContent();
   const want = fs
     .readFileSync(path.join(cases, "co2_example/expected.stderr"), "utf8")
     .replace("co2.molden", "assumed.molden");
   assert.equal(note.replace(/\r\n/g, "\n"), want.replace(/\r\n/g, "\n"));
-  await entry("assumed.molden").locator("button.km").click();
-  await settled();
-  await expectDownload(
+  await b.entry("assumed.molden").locator("button.km").click();
+  await b.settled();
+  await b.expectDownload(
     "assumed.molden",
     "assumed_fake.out",
     golden("int_unit_km_mol", "co2_fake.out"),
   );
-  assert.equal(await entry("assumed.molden").locator("pre.warning").count(), 0);
+  assert.equal(await b.entry("assumed.molden").locator("pre.warning").count(), 0);
+  assert.match(await summaryOf("assumed.molden"), /\[INT\] km\/mol/);
+  await b.entry("assumed.molden").locator("button.remove").click();
 });
 
-test("the selected file: modes, animation and spectrum", async () => {
-  await entry("co2.molden").locator(".name").click();
-  await page.waitForSelector("#modes tbody tr");
-  // The golden output's frequencies and intensities, as the program wrote them.
-  const text = golden("co2_example", "co2_fake.out").toString("latin1");
-  const freqs = [...text.matchAll(/Frequencies --(.*)/g)].flatMap((m) =>
-    m[1].trim().split(/\s+/).map(Number),
-  );
-  const rows = await page.$$eval("#modes tbody tr", (trs) =>
-    trs.map((tr) => [...tr.cells].map((c) => c.textContent)),
-  );
-  assert.deepEqual(
-    rows.map((r) => Number(r[1])),
-    freqs,
-  );
-
-  const sticks = await page.$$eval("#spectrum .stick", (ls) =>
-    ls.map((l) => ({ f: Number(l.dataset.frequency), x: Number(l.getAttribute("x1")) })),
-  );
-  assert.deepEqual(
-    sticks.map((s) => s.f),
-    freqs,
-  );
-  const [lo, hi] = await page.$eval("#spectrum svg", (s) => [
-    Number(s.dataset.lo),
-    Number(s.dataset.hi),
+test("files of one name: told apart on their rows, distinct downloads, one zip of all", async () => {
+  // Two dropped files of one name (as every CP2K run names its file): numbered.
+  const water = input("tests/inputs/water-kmmol.molden");
+  await b.drop([
+    ["w-VIBRATIONS-1.mol", input("examples/co2.molden")],
+    ["w-VIBRATIONS-1.mol", water],
   ]);
-  // Each stick stands where its frequency falls on the axis drawn: the
-  // axis labels give the scale.
-  const ticks = await page.$$eval("#spectrum svg text", (ts) =>
-    ts
-      .filter((t) => /^\d+$/.test(t.textContent))
-      .map((t) => [Number(t.textContent), Number(t.getAttribute("x"))]),
+  await b.settled();
+  await b.expectDownload(
+    "w-VIBRATIONS-1.mol (1)",
+    "w-VIBRATIONS-1 (1)_fake.out",
+    golden("co2_example", "co2_fake.out"),
   );
-  const [[f1, x1], [f2, x2]] = [ticks[0], ticks[ticks.length - 1]];
-  for (const s of sticks)
-    assert.ok(Math.abs(x1 + ((s.f - f1) * (x2 - x1)) / (f2 - f1) - s.x) < 0.5, `stick at ${s.f}`);
-  assert.ok(lo <= Math.min(...freqs) && hi >= Math.max(...freqs));
-  // The broadened curve is highest at the strongest band (2401.7788).
-  const peakX = await page.$eval("#spectrum path.curve", (p) => {
-    const pts = p
-      .getAttribute("d")
-      .slice(1)
-      .split("L")
-      .map((s) => s.split(",").map(Number));
-    return pts.reduce((a, b) => (b[1] < a[1] ? b : a))[0];
+  const second = hasNative ? nativeOutput(water, [], "w-VIBRATIONS-1.mol") : null;
+  if (second)
+    await b.expectDownload("w-VIBRATIONS-1.mol (2)", "w-VIBRATIONS-1 (2)_fake.out", second);
+
+  // A chosen folder gives the paths: the folders tell them apart.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-folder-"));
+  for (const run of ["run1", "run2"]) {
+    fs.mkdirSync(path.join(dir, "calc", run), { recursive: true });
+    fs.copyFileSync(input("examples/co2.molden"), path.join(dir, "calc", run, "x.mol"));
+  }
+  await b.page.setInputFiles("#choose-folder", path.join(dir, "calc"));
+  await b.settled();
+  for (const run of ["run1", "run2"])
+    await b.expectDownload(
+      `${run}/x.mol`,
+      `${run}_x_fake.out`,
+      golden("co2_example", "co2_fake.out"),
+    );
+  fs.rmSync(dir, { recursive: true, force: true });
+
+  // Download all: every written output under its download's name.
+  const rows = await b.page.$$eval("li.file a.download", (as) =>
+    as.map((a) => a.getAttribute("download")),
+  );
+  assert.equal(new Set(rows).size, rows.length, "distinct download names");
+  const zip = await b.download(b.page.locator("#download-all"));
+  assert.equal(zip.name, "quorel-outputs.zip");
+  const got = unzip(zip.bytes);
+  assert.deepEqual(
+    got.map((e) => e.name),
+    rows,
+  );
+  for (const e of got) {
+    const one = await b.download(b.page.locator(`li.file a.download[download="${e.name}"]`));
+    assert.ok(e.data.equals(one.bytes), `${e.name} in the zip`);
+  }
+  // Left alone, a file has its own name back.
+  await b.entry("w-VIBRATIONS-1.mol (1)").locator("button.remove").click();
+  await b.entry("run1/x.mol").locator("button.remove").click();
+  assert.equal(await b.entry("w-VIBRATIONS-1.mol").count(), 1);
+  assert.equal(await b.entry("x.mol").count(), 1);
+  assert.equal(await b.entry("x.mol").locator("a.download").getAttribute("download"), "x_fake.out");
+  for (const label of ["w-VIBRATIONS-1.mol", "x.mol"])
+    await b.entry(label).locator("button.remove").click();
+});
+
+test("a thousand files at once: a row each, all converted, the first shown", async () => {
+  const co2 = fs.readFileSync(input("examples/co2.molden"));
+  const before = await b.page.locator("li.file").count();
+  await b.page.evaluate((b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const dt = new DataTransfer();
+    for (let i = 0; i < 1000; ++i)
+      dt.items.add(new File([bytes], `m${String(i).padStart(4, "0")}.molden`));
+    document.body.dispatchEvent(
+      new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }),
+    );
+  }, co2.toString("base64"));
+  await b.page.waitForFunction(
+    (n) => document.querySelectorAll("li.file").length === n,
+    before + 1000,
+  );
+  await b.settled();
+  assert.equal(await b.page.locator('li.file[data-state="written"]').count(), before + 1000);
+  assert.equal(await b.page.textContent("#title"), "m0000.molden");
+  await b.expectDownload("m0999.molden", "m0999_fake.out", golden("co2_example", "co2_fake.out"));
+  // Removed again, one by one, as a user would.
+  await b.page.evaluate(() => {
+    for (const li of [...document.querySelectorAll("li.file")])
+      if (/^m\d{4}\.molden$/.test(li.querySelector(".name").textContent))
+        li.querySelector("button.remove").click();
   });
-  const strongest = sticks[freqs.indexOf(2401.7788)].x;
-  assert.ok(Math.abs(peakX - strongest) < 2, `curve peak at x=${peakX}, band at x=${strongest}`);
-
-  // A click on a peak selects its mode.
-  await page.locator(`#spectrum .stick[data-mode="3"]`).click({ force: true });
-  assert.match(await page.textContent("#mode-label"), /^Mode 4: 2401\.7788/);
-  assert.equal(await page.getAttribute("#modes tr.selected", "data-mode"), "3");
-
-  // The mode moves: two moments of the canvas differ.
-  await page.waitForTimeout(300);
-  const a = await page.locator("#molecule canvas").screenshot();
-  await page.waitForTimeout(230);
-  const b = await page.locator("#molecule canvas").screenshot();
-  assert.ok(!a.equals(b), "the animated canvas did not change");
-
-  // The spectrum saved as SVG and as CSV.
-  const svg = await download(page.locator("#save-svg"));
-  assert.equal(svg.name, "co2_ir.svg");
-  assert.match(svg.bytes.toString(), /^<\?xml[^]*<svg[^]*class="stick"[^]*<\/svg>/);
-  const csv = await download(page.locator("#save-csv"));
-  assert.equal(csv.name, "co2_ir.csv");
-  const lines = csv.bytes.toString().trim().split("\r\n");
-  assert.match(lines[0], /^wavenumber_cm-1,/);
-  const best = lines
-    .slice(1)
-    .map((l) => l.split(",").map(Number))
-    .reduce((p, q) => (q[1] > p[1] ? q : p));
-  assert.ok(Math.abs(best[0] - 2401.7788) <= 1, `CSV peak at ${best[0]}`);
+  assert.equal(await b.page.locator("li.file").count(), before);
 });
 
 test("a removed file leaves the list, and the selection moves to another", async () => {
-  await drop([["gone.molden", input("examples/co2.molden")]]);
-  await settled();
-  await entry("gone.molden").locator(".name").click();
-  assert.equal(await page.textContent("#title"), "gone.molden");
-  const before = await page.locator("li.file").count();
-  await entry("gone.molden").locator("button.remove").click();
-  assert.equal(await entry("gone.molden").count(), 0);
-  assert.equal(await page.locator("li.file").count(), before - 1);
-  assert.equal(await page.locator("li.file.selected").count(), 1);
-  const shown = await page.textContent("#title");
-  assert.equal(await page.locator("li.file.selected .name").textContent(), shown);
+  await b.drop([["gone.molden", input("examples/co2.molden")]]);
+  await b.settled();
+  await b.entry("gone.molden").locator(".name").click();
+  assert.equal(await b.page.textContent("#title"), "gone.molden");
+  const count = await b.page.locator("li.file").count();
+  await b.entry("gone.molden").locator("button.remove").click();
+  assert.equal(await b.entry("gone.molden").count(), 0);
+  assert.equal(await b.page.locator("li.file").count(), count - 1);
+  assert.equal(await b.page.locator("li.file.selected").count(), 1);
+  const shown = await b.page.textContent("#title");
+  assert.equal(await b.page.locator("li.file.selected .name").textContent(), shown);
 });
 
-// A page of its own, opened as the main one, its errors counted by the
-// last test; prepare() runs in it before the page's own scripts.
-async function freshPage(prepare) {
-  const p = await ctx.newPage();
-  p.on("pageerror", (e) => pageErrors.push(e.message));
-  if (prepare) await p.addInitScript(prepare);
-  await p.goto(pathToFileURL(path.join(build, "quorel.html")).href);
-  return p;
-}
-
 test("without WebGL the molecule is not drawn, and everything else works", async () => {
-  const p = await freshPage(() => {
+  const p = await b.freshPage(() => {
     for (const Canvas of [self.HTMLCanvasElement, self.OffscreenCanvas].filter(Boolean)) {
       const get = Canvas.prototype.getContext;
       Canvas.prototype.getContext = function (kind, ...rest) {
@@ -361,14 +373,51 @@ test("without WebGL the molecule is not drawn, and everything else works", async
       await p.textContent("#molecule"),
       /^The molecule cannot be drawn: this browser gives the page no WebGL/,
     );
-    await drop([["co2.molden", input("examples/co2.molden")]], p);
-    await settled(p);
-    await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
+    await b.drop([["co2.molden", input("examples/co2.molden")]], "body", p);
+    await b.settled(p);
+    await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
     // The spectrum and the table are drawn in the frames that follow.
     await p.waitForFunction(
       () =>
         document.querySelectorAll("#modes tbody tr").length === 4 &&
         document.querySelectorAll("#spectrum .stick").length === 4,
+    );
+    // The animation's exports say why they cannot be made.
+    await p.click("#save-gif");
+    await p.waitForFunction(() => document.getElementById("export-error").textContent);
+    assert.match(await p.textContent("#export-error"), /no WebGL/);
+  } finally {
+    await p.close();
+  }
+});
+
+test("a file given before the program is loaded takes the program's own defaults", async () => {
+  // The worker's "loaded" answer held back for a second and a half.
+  const p = await b.freshPage(() => {
+    const Real = self.Worker;
+    self.Worker = class extends Real {
+      set onmessage(handler) {
+        super.onmessage = (e) =>
+          e.data && e.data.kind === "ready" ? setTimeout(() => handler(e), 1500) : handler(e);
+      }
+    };
+  });
+  try {
+    await b.drop([["early.molden", input("examples/co2.molden")]], "body", p);
+    assert.equal(await p.locator("li.file").count(), 1, "the row is there at once");
+    await p.waitForFunction(() => document.body.dataset.features);
+    await b.settled(p);
+    const features = JSON.parse(await p.evaluate(() => document.body.dataset.features));
+    const unit = features.intAuto ? "auto" : "au";
+    assert.equal(
+      await b.entry("early.molden", p).locator(".options-summary").textContent(),
+      `plain layout, [INT] ${unit}`,
+    );
+    await b.expectDownload(
+      "early.molden",
+      "early_fake.out",
+      golden("co2_example", "co2_fake.out"),
+      p,
     );
   } finally {
     await p.close();
@@ -376,23 +425,23 @@ test("without WebGL the molecule is not drawn, and everything else works", async
 });
 
 test("a file the page fails to draw says so, and its download is whole", async () => {
-  const p = await freshPage();
+  const p = await b.freshPage();
   try {
     await p.evaluate(() => {
       $3Dmol.GLViewer.prototype.addModel = () => {
         throw new RangeError("Array buffer allocation failed");
       };
     });
-    await drop([["co2.molden", input("examples/co2.molden")]], p);
-    await settled(p);
+    await b.drop([["co2.molden", input("examples/co2.molden")]], "body", p);
+    await b.settled(p);
     // The drawing, a frame after the answer, fails.
-    await entry("co2.molden", p).locator(".state", { hasText: "not shown" }).waitFor();
-    assert.equal(await entry("co2.molden", p).locator(".state").textContent(), "not shown");
+    await b.entry("co2.molden", p).locator(".state", { hasText: "not shown" }).waitFor();
+    assert.equal(await b.entry("co2.molden", p).locator(".state").textContent(), "not shown");
     const why = /^The page cannot show this file \(Array buffer allocation failed\); its download/;
-    assert.match(await entry("co2.molden", p).locator("p.unshown").textContent(), why);
+    assert.match(await b.entry("co2.molden", p).locator("p.unshown").textContent(), why);
     assert.match(await p.textContent("#note"), why);
     assert.equal(await p.locator("#modes tbody tr").count(), 0);
-    await expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
+    await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
   } finally {
     await p.close();
   }
@@ -400,9 +449,9 @@ test("a file the page fails to draw says so, and its download is whole", async (
 
 test("a file whose name is empty or blank is refused with the reason", async () => {
   for (const name of ["", "   "]) {
-    await drop([[name, input("examples/co2.molden")]]);
-    await settled();
-    const item = page.locator("li.file").last();
+    await b.drop([[name, input("examples/co2.molden")]]);
+    await b.settled();
+    const item = b.page.locator("li.file").last();
     assert.equal(await item.locator(".name").textContent(), name);
     assert.match(await item.locator("pre.report").textContent(), /name is empty or only blanks/);
     assert.equal(await item.locator("a.download").count(), 0);
@@ -411,7 +460,7 @@ test("a file whose name is empty or blank is refused with the reason", async () 
 });
 
 test("the content policy runs only the page's own scripts, and allows no form or base", async () => {
-  const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
+  const policy = await b.page.getAttribute('meta[http-equiv="Content-Security-Policy"]', "content");
   const directives = new Map(
     policy.split(";").map((d) => {
       const [name, ...values] = d.trim().split(/\s+/);
@@ -423,7 +472,7 @@ test("the content policy runs only the page's own scripts, and allows no form or
   assert.ok(!directives.get("script-src").includes("'unsafe-inline'"), policy);
   // What markup put into the page could try: an inline script, a base
   // address, a form sent away. Each is refused, and reported as refused.
-  const p = await freshPage();
+  const p = await b.freshPage();
   try {
     const tried = await p.evaluate(async () => {
       const refused = [];
@@ -452,6 +501,6 @@ test("the content policy runs only the page's own scripts, and allows no form or
 });
 
 test("nothing was asked of the network and the page threw nothing", () => {
-  assert.deepEqual(attempted, []);
-  assert.deepEqual(pageErrors, []);
+  assert.deepEqual(b.attempted, []);
+  assert.deepEqual(b.pageErrors, []);
 });

@@ -5,7 +5,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { spreads } from "../molecule.js";
-import { axisEnd, heightTop } from "../spectrum.js";
+import { sticks, defaultRange } from "../ir.js";
+import { tops } from "../figure.js";
 
 const MANY = 1_000_000;
 
@@ -20,21 +21,18 @@ test("the atoms' spreads along x, y and z", () => {
   assert.ok(Number.isNaN(spreads(atoms)[0]));
 });
 
-test("the spectrum's axis end and height", () => {
+test("the spectrum's range and heights", () => {
   const modes = Array.from({ length: MANY }, (_, i) => ({ freq: 10 + (i % 3000), ir: i % 100 }));
   modes[777_777] = { freq: 4500, ir: 250 };
   modes[888_888] = { freq: NaN, ir: NaN }; // both overflowed
-  assert.equal(axisEnd(modes), 4500 * 1.1 + 50);
-  assert.equal(heightTop(modes, new Float64Array(MANY).fill(3)), 250);
-  assert.equal(heightTop(modes, Float64Array.of(1, 400.5, 2)), 400.5);
-  // Without a positive frequency, the axis runs from 4000 cm-1; without an
-  // intensity, the height is not zero, so that the drawing can divide by it.
-  assert.equal(
-    axisEnd([
-      { freq: -250, ir: 1 },
-      { freq: 0, ir: 2 },
-    ]),
-    4000,
-  );
-  assert.ok(heightTop([{ freq: 100, ir: 0 }], new Float64Array(10)) > 0);
+  const peaks = sticks(modes);
+  assert.equal(peaks.length, MANY - 1);
+  assert.deepEqual(defaultRange(peaks), { lo: 0, hi: 4600 });
+  assert.deepEqual(tops(peaks, new Float64Array(MANY).fill(3)), { curveTop: 3, stickTop: 250 });
+  assert.deepEqual(tops(peaks, Float64Array.of(1, 400.5, 2)), { curveTop: 400.5, stickTop: 250 });
+  // Without a band, both are zero (the figure then draws its axes to 1).
+  assert.deepEqual(tops(sticks([{ freq: -250, ir: 1 }]), new Float64Array(10)), {
+    curveTop: 0,
+    stickTop: 0,
+  });
 });

@@ -1,5 +1,5 @@
 // The list of dropped files. Each file is a record (its name and the
-// folder the browser gave, its bytes and options; its state; the
+// folder the browser gave, the File itself and its options; its state; the
 // program's output, report or warnings, and what the page shows of it)
 // that carries its own item of the list. The records are made and changed
 // here alone, through the list's calls; the rest of the page reads them.
@@ -120,7 +120,7 @@ export function fileList(ul, on) {
       features = f;
       for (const r of records.values()) render(r);
     },
-    // A new file, in the list at its end, while its bytes are read; its
+    // A new file, in the list at its end, until the program is loaded; its
     // conversion is asked for with converting().
     add(name, path, size, options) {
       const f = {
@@ -179,11 +179,6 @@ export function fileList(ul, on) {
       });
       render(f);
       rename();
-    },
-    // A file whose bytes could not be read at all.
-    unreadable(f, message) {
-      Object.assign(f, { state: FileState.failed, stderr: message });
-      render(f);
     },
     // A written file that the page could not draw, and why.
     cannotShow(f, why) {

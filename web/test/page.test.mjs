@@ -489,7 +489,9 @@ test("the content policy runs only the page's own scripts, and allows no form or
       form.action = "http://quorel.invalid/form";
       document.body.append(form);
       form.submit();
-      await new Promise((r) => setTimeout(r, 300));
+      // The reports come as events, later when the page is busy.
+      for (let waited = 0; refused.length < 3 && waited < 5000; waited += 50)
+        await new Promise((r) => setTimeout(r, 50));
       return { injected: window.injected === true, base: document.baseURI, refused };
     });
     assert.equal(tried.injected, false);

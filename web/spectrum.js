@@ -64,10 +64,51 @@ export function spectrumView(el, onPick) {
 
   function draw() {
     el.querySelector("svg.spectrum")?.remove();
+    targets = null;
     if (!shown) return;
     const { width, height } = size();
     const fig = spectrumFigure(spec(width, height), curve(width - 110));
-    el.prepend(svgDom(fig));
+    el.prepend(svgDom(withoutTargets(fig)));
+  }
+
+  // The sticks' click targets (a wide invisible line and its tooltip for
+  // each) go into the drawing after the rest, TARGETS_PER_FRAME at a time
+  // (addTargets): for thousands of modes, making them all at once is a
+  // long frame. A drawing made again (a new width, new settings) takes
+  // them all at once.
+  const TARGETS_PER_FRAME = 500;
+  let targets = null; // {group, list, next}: those still to come
+  function withoutTargets(fig) {
+    const group = findAll(fig, (t) => t.attrs.class === "sticks")[0];
+    if (!group) return fig;
+    const list = group.children.filter((c) => c.attrs?.class === "stick");
+    group.children = group.children.filter((c) => c.attrs?.class !== "stick");
+    targets = { group: null, list, next: 0 };
+    return fig;
+  }
+  function addTargets() {
+    if (!targets) return false;
+    targets.group ??= el.querySelector("svg.spectrum .sticks");
+    if (!targets.group) return false;
+    const end = Math.min(targets.next + TARGETS_PER_FRAME, targets.list.length);
+    const slice = document.createDocumentFragment();
+    for (let i = targets.next; i < end; ++i) slice.append(svgDom(targets.list[i]));
+    targets.group.append(slice);
+    targets.next = end;
+    if (end < targets.list.length) return true;
+    targets = null;
+    return false;
+  }
+  function drawAll() {
+    draw();
+    while (addTargets());
+  }
+
+  // The curve made ahead, in a frame of its own, for a spectrum about to be
+  // shown.
+  function prepare(title, modes, leave, selected) {
+    shown = { title, modes, leave, selected };
+    curve(size().width - 110);
   }
 
   el.addEventListener("click", (e) => {
@@ -76,15 +117,19 @@ export function spectrumView(el, onPick) {
   });
   let lastWidth = 0;
   new ResizeObserver(() => {
-    if (el.clientWidth !== lastWidth) ((lastWidth = el.clientWidth), draw());
+    if (el.clientWidth !== lastWidth) ((lastWidth = el.clientWidth), drawAll());
   }).observe(el);
 
   const saved = () => spectrumFigure(spec(SAVED.width, SAVED.height));
   return {
+    // Draws the spectrum, but for the sticks' click targets: the step that
+    // adds them, a slice each time (true while some remain).
     show(title, modes, leave, selected) {
       shown = { title, modes, leave, selected };
       draw();
+      return addTargets;
     },
+    prepare,
     // Another mode selected: only its stick and the mark change, so that
     // a spectrum of thousands of sticks is not drawn again.
     select(i) {
@@ -92,7 +137,7 @@ export function spectrumView(el, onPick) {
       const before = shown.selected;
       shown.selected = i;
       const svg = el.querySelector("svg.spectrum");
-      if (!svg) return draw();
+      if (!svg) return drawAll();
       for (const [mode, look] of [
         [before, PLAIN],
         [i, SELECTED],
@@ -110,11 +155,11 @@ export function spectrumView(el, onPick) {
     settings: () => ({ ...settings }),
     set(change) {
       settings = { ...settings, ...change };
-      draw();
+      drawAll();
     },
     setExperimental(e) {
       experimental = e;
-      draw();
+      drawAll();
     },
     experimental: () => experimental,
     clear() {
@@ -147,6 +192,6 @@ export function spectrumView(el, onPick) {
         ],
       });
     },
-    redraw: draw,
+    redraw: () => drawAll(),
   };
 }

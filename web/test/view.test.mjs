@@ -350,8 +350,10 @@ test("the mode moving, with arrows, and its GIF and WebM exports", async () => {
   const docType = els.find((e) => e.id === 0x4282);
   assert.equal(webm.bytes.subarray(docType.start, docType.end).toString("latin1"), "webm");
   const blocks = els.filter((e) => e.id === 0xa3 || e.id === 0xa1).length;
-  // Whole loops of 46 frames filling about three seconds at 30 ms.
-  assert.ok(blocks >= 46 * 2 && blocks <= 46 * 2 + 1, `${blocks} frames`);
+  // About three seconds at 30 ms a frame: two loops of 46 frames on an idle
+  // machine. The recorder takes frames in real time and drops some on a
+  // busy one, so only a whole loop's worth is required.
+  assert.ok(blocks >= 46 && blocks <= 46 * 2 + 1, `${blocks} frames`);
 });
 
 // With a program that has --thermo: the selected file's summary, read

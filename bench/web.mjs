@@ -15,22 +15,17 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
+import { chromiumArgs as testChromiumArgs } from "../web/test/browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const require = createRequire(path.join(root, "web/package.json"));
 const { chromium } = require("playwright-core");
 const chromiumArgs = [
-  "--headless",
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--enable-unsafe-swiftshader",
+  ...testChromiumArgs,
   // No renderer started ahead for the next page: each page's process is
   // the one that appears with it.
   "--disable-features=SpareRendererForSitePerProcess",
-]; // as web/test/page.test.mjs, and the line above
+];
 
 const runs = Math.max(3, Number(process.argv[process.argv.indexOf("--runs") + 1]) || 5);
 const build = path.join(root, "bench/work/build");

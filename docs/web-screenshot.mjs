@@ -9,6 +9,7 @@ import path from "node:path";
 import { createRequire } from "node:module";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { FileState } from "../web/messages.js";
+import { chromiumArgs } from "../web/test/browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const { chromium } = createRequire(path.join(root, "web/package.json"))("playwright-core");
@@ -20,15 +21,7 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), "quorel-shot-"));
 const ctx = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
   headless: true,
-  args: [
-    "--headless",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--enable-unsafe-swiftshader",
-  ],
+  args: chromiumArgs,
   viewport: { width: 1200, height: 1000 },
 });
 await ctx.route("**/*", (r) => (r.request().url().startsWith("file:") ? r.continue() : r.abort()));

@@ -28,7 +28,7 @@ export function spectrumView(el, onPick) {
   let experimental = null; // {name, xs, ys, note}
   let cache = null; // {key, curve}: the curve of the last drawing
 
-  const spec = (width, height) => ({
+  const figureOf = (width, height) => ({
     ...shown,
     ...settings,
     width,
@@ -67,7 +67,7 @@ export function spectrumView(el, onPick) {
     targets = null;
     if (!shown) return;
     const { width, height } = size();
-    const fig = spectrumFigure(spec(width, height), curve(width - 110));
+    const fig = spectrumFigure(figureOf(width, height), curve(width - 110));
     el.prepend(svgDom(withoutTargets(fig)));
   }
 
@@ -120,7 +120,7 @@ export function spectrumView(el, onPick) {
     if (el.clientWidth !== lastWidth) ((lastWidth = el.clientWidth), drawAll());
   }).observe(el);
 
-  const saved = () => spectrumFigure(spec(SAVED.width, SAVED.height));
+  const saved = () => spectrumFigure(figureOf(SAVED.width, SAVED.height));
   return {
     // Draws the spectrum, but for the sticks' click targets: the step that
     // adds them, a slice each time (true while some remain).
@@ -147,7 +147,7 @@ export function spectrumView(el, onPick) {
           (bar.setAttribute("stroke", look.stroke), bar.setAttribute("stroke-width", look.width));
       }
       const { width, height } = size();
-      const fig = spectrumFigure(spec(width, height), curve(width - 110));
+      const fig = spectrumFigure(figureOf(width, height), curve(width - 110));
       const mark = findAll(fig, (t) => t.attrs.class === "selected-mark")[0];
       svg.querySelector(".selected-mark")?.remove();
       if (mark) svg.appendChild(svgDom(mark));

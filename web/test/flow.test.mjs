@@ -13,6 +13,7 @@ import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { chromiumArgs } from "./browser.mjs";
 import { FileState, Stage } from "../messages.js";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
@@ -30,15 +31,7 @@ before(async () => {
     executablePath: process.env.QUOREL_CHROMIUM || "/usr/bin/chromium",
     headless: true,
     acceptDownloads: true,
-    args: [
-      "--headless",
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--enable-unsafe-swiftshader",
-    ], // as page.test.mjs
+    args: chromiumArgs,
     viewport: { width: 1280, height: 1000 },
   });
   await ctx.route("**/*", (route) => {

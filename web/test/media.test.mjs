@@ -11,17 +11,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { ebml } from "./readers.mjs";
-
-// Chromium as page.test.mjs starts it (importing that file would run its tests).
-const chromiumArgs = [
-  "--headless",
-  "--disable-gpu",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
-  "--enable-unsafe-swiftshader",
-];
+import { chromiumArgs } from "./browser.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // A module of the page without imports, as a script that sets window[name].

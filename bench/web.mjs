@@ -147,7 +147,7 @@ async function pageRun(file, modeCount) {
   await p.setInputFiles("#choose", file);
   await p.waitForFunction(() => window.quorelTiming.flow, null, { timeout: 120000 });
   await p.waitForFunction(
-    (n) => document.querySelectorAll("#modes tbody tr").length === n,
+    (n) => document.querySelector("#modes tbody").dataset.rows === String(n),
     modeCount,
     { timeout: 60000 },
   );

@@ -8,6 +8,7 @@ import { spectrumView } from "./spectrum.js";
 import { defaults, sameOptions } from "./options.js";
 import { optionsForm } from "./optionsform.js";
 import { firstVibration } from "./modes.js";
+import { modeTable } from "./modetable.js";
 import { spectrumControls } from "./spectrumcontrols.js";
 import { download } from "./download.js";
 import { zipParts } from "./zip.js";
@@ -49,6 +50,7 @@ const list = fileList($("files"), {
 const molecule = moleculeView($("molecule"));
 const drawing = frameSteps(); // the selected file's drawing, a frame at a time
 const spectrum = spectrumView($("spectrum"), (i) => selectMode(i));
+const table = modeTable($("modes"), (i) => selectMode(i));
 
 // The switches at the top: the options of the files dropped next, and
 // "apply to all" for the files already there.
@@ -151,8 +153,7 @@ function clearView(title, note) {
   $("title").textContent = title;
   $("note").textContent = note;
   $("mode-label").textContent = "";
-  $("modes").querySelector("thead").replaceChildren();
-  $("modes").querySelector("tbody").replaceChildren();
+  table.clear();
   $("thermo-summary").hidden = true;
   molecule.clear();
   spectrum.clear();
@@ -182,10 +183,11 @@ function select(f, keepMode = -1) {
     keepMode >= 0 && f.view.modes[keepMode] ? keepMode : firstVibration(f.view.modes, rigid);
   // Two frames for the molecule (made, drawn), two for the spectrum (its
   // curve, its drawing) and then its click targets a slice a frame, one
-  // for the first mode, then the mode table a slice of rows a frame: with
-  // a large file each is a long piece of work, and no frame waits for all
+  // for the first mode, one for the mode table (the rows in view): with a
+  // large file each is a long piece of work, and no frame waits for all
   // of them.
   let targets = () => false;
+  table.clear();
   drawing.run(
     [
       () => molecule.build(f.view),
@@ -200,7 +202,7 @@ function select(f, keepMode = -1) {
         thermo(f);
         if (f.view.modes.length) selectMode(mode);
       },
-      modeTable(f, rigid),
+      () => table.show(f.view.modes, rigid, shownMode),
     ],
     (err) => cannotShow(f, reason(err)),
   );
@@ -225,64 +227,6 @@ function firstPicture(f) {
     });
   });
 }
-
-const fixed = (v, d) => (v === null || v === undefined ? "" : isFinite(v) ? v.toFixed(d) : "****");
-
-// The modes: number, frequency, intensity, and reduced mass and force
-// constant where the output has them; imaginary modes and rigid motions
-// marked.
-const ROWS_PER_FRAME = 150;
-
-// The header at once, the rows a slice a frame: the step that adds the
-// next slice, true while rows remain.
-function modeTable(f, rigid) {
-  const modes = f.view.modes;
-  const more = modes.some((m) => m.rmass !== null && m.rmass !== undefined);
-  const head = ["Mode", "Frequency (cm\u207b\u00b9)", "Intensity (km/mol)"];
-  if (more) head.push("Red. mass (amu)", "Frc const (mDyne/\u00c5)");
-  head.push("");
-  const tr0 = document.createElement("tr");
-  for (const h of head) {
-    const th = document.createElement("th");
-    th.textContent = h;
-    tr0.append(th);
-  }
-  $("modes").querySelector("thead").replaceChildren(tr0);
-  const tbody = $("modes").querySelector("tbody");
-  tbody.replaceChildren();
-  let next = 0;
-  return () => {
-    const rows = document.createDocumentFragment();
-    const end = Math.min(next + ROWS_PER_FRAME, modes.length);
-    for (let i = next; i < end; ++i) {
-      const m = modes[i];
-      const tr = document.createElement("tr");
-      tr.dataset.mode = i;
-      if (i === shownMode) tr.classList.add("selected");
-      const kind = rigid.has(i) ? "rotation or translation" : m.freq < 0 ? "imaginary" : "";
-      if (rigid.has(i)) tr.classList.add("rigid");
-      if (m.freq < 0) tr.classList.add("imaginary");
-      const cells = [i + 1, fixed(m.freq, 4), fixed(m.ir, 4)];
-      if (more) cells.push(fixed(m.rmass, 4), fixed(m.frc, 4));
-      cells.push(kind);
-      for (const v of cells) {
-        const td = document.createElement("td");
-        td.textContent = v;
-        tr.append(td);
-      }
-      rows.append(tr);
-    }
-    tbody.append(rows);
-    next = end;
-    return next < modes.length;
-  };
-}
-$("modes")
-  .querySelector("tbody")
-  .addEventListener("click", (e) => {
-    const tr = e.target.closest("tr");
-    if (tr) selectMode(Number(tr.dataset.mode));
-  });
 
 // The thermochemistry the output holds, when the file was converted with it.
 function thermo(f) {
@@ -320,9 +264,7 @@ function selectMode(i) {
   const f = selected;
   if (!f || f.unshown || !f.view.modes[i]) return;
   shownMode = i;
-  for (const tr of $("modes").querySelectorAll("tr.selected")) tr.classList.remove("selected");
-  const tr = $("modes").querySelector(`tr[data-mode="${i}"]`);
-  if (tr) (tr.classList.add("selected"), tr.scrollIntoView({ block: "nearest" }));
+  table.select(i);
   spectrum.select(i);
   const m = f.view.modes[i];
   $("mode-label").textContent = `Mode ${i + 1}: ${m.freq} cm\u207b\u00b9, ${m.ir} km/mol`;

@@ -156,7 +156,7 @@ test("a file's row at once, its stages in order, its download the native bytes",
   assert.equal(got.name, "big_fake.out");
   // The view read from the output's blocks: every mode in the table.
   await page.waitForFunction(
-    () => document.querySelectorAll("#modes tbody tr").length === 900,
+    () => document.querySelector("#modes tbody").dataset.rows === "900",
     null,
     { timeout: 30000 },
   );
@@ -165,6 +165,109 @@ test("a file's row at once, its stages in order, its download the native bytes",
   const r = spawnSync(native, ["-o", out, "--", file]);
   assert.equal(r.status, 0, r.stderr.toString());
   assert.ok(got.bytes.equals(fs.readFileSync(out)), "the download differs from the native output");
+});
+
+test("a table of thousands of modes: its rows near the view in the page, every one reachable", async () => {
+  const count = 3000;
+  const file = path.join(work, "long.molden");
+  fs.writeFileSync(file, moldenFile(4, count)); // more modes than 3N: none are rigid
+  await page.setInputFiles("#choose", file);
+  await page.waitForFunction(
+    (n) =>
+      document.querySelector("#modes tbody").dataset.rows === String(n) &&
+      !("drawing" in document.documentElement.dataset),
+    count,
+    { timeout: 60000 },
+  );
+  // The last block of the download: its last intensity is the last mode's.
+  const text = (await download(entry("long.molden").locator("a.download"))).bytes.toString(
+    "latin1",
+  );
+  const lastIr = [...text.matchAll(/^ IR Inten {4}--(.*)$/gm)].at(-1)[1].trim().split(/\s+/).at(-1);
+  // The generator's frequencies: 10 + 3 m cm-1 for mode m (from 1).
+  const want = (i) => [String(i + 1), (10 + 3 * (i + 1)).toFixed(4)];
+
+  // The table's box, the rows in the page, the one just below the header,
+  // the header's widths and the selected rows.
+  const look = () =>
+    page.evaluate(() => {
+      const box = document.querySelector("#modes").parentElement;
+      const b = box.getBoundingClientRect();
+      const th = [...document.querySelectorAll("#modes thead th")];
+      const rows = [...document.querySelectorAll("#modes tbody tr[data-mode]")];
+      const seen = rows.filter((tr) => {
+        const r = tr.getBoundingClientRect();
+        return r.top >= th[0].getBoundingClientRect().bottom - 1 && r.bottom <= b.bottom + 1;
+      });
+      return {
+        rows: rows.length,
+        height: rows[0].getBoundingClientRect().height,
+        headHeight: th[0].getBoundingClientRect().height,
+        scrollHeight: box.scrollHeight,
+        clientHeight: box.clientHeight,
+        widths: th.map((t) => t.getBoundingClientRect().width),
+        seen: seen.map((tr) => ({
+          mode: Number(tr.dataset.mode),
+          cells: [...tr.cells].map((c) => c.textContent),
+        })),
+        selected: [...document.querySelectorAll("#modes tr.selected")].map((tr) =>
+          Number(tr.dataset.mode),
+        ),
+      };
+    });
+  const scrollTo = async (y) => {
+    await page.evaluate((y) => (document.querySelector("#modes").parentElement.scrollTop = y), y);
+    // The rows are made again in the next frame.
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
+    return look();
+  };
+
+  const top = await look();
+  assert.ok(top.rows < 200, `${top.rows} rows in the page`);
+  assert.deepEqual(top.selected, [0]);
+  assert.deepEqual(top.seen[0].cells.slice(0, 2), want(0));
+  // The scrollbar is that of every row: its length, and where a position
+  // of it puts the rows.
+  assert.ok(
+    Math.abs(top.scrollHeight - (top.headHeight + count * top.height)) <= 2,
+    `${top.scrollHeight} px for ${count} rows of ${top.height} px`,
+  );
+  for (const at of [1234, 2000]) {
+    const mid = await scrollTo(at * top.height);
+    assert.ok(mid.rows < 200, `${mid.rows} rows in the page`);
+    assert.ok(Math.abs(mid.seen[0].mode - at) <= 1, `row ${mid.seen[0].mode} seen first for ${at}`);
+    for (const s of mid.seen) assert.deepEqual(s.cells.slice(0, 2), want(s.mode));
+    assert.deepEqual(mid.widths, top.widths, "the columns keep their widths");
+  }
+  // The end: the last mode's row, with the texts of the output's last mode.
+  const end = await scrollTo(1e9);
+  const last = end.seen.at(-1);
+  assert.equal(last.mode, count - 1);
+  assert.deepEqual(last.cells, [...want(count - 1), lastIr, ""]);
+  assert.deepEqual(end.widths, top.widths);
+
+  // A mode far down selected by its stick in the spectrum: its row made,
+  // marked and brought into view, the one before unmarked.
+  await scrollTo(0);
+  await page.dispatchEvent('#spectrum .stick[data-mode="2500"]', "click");
+  let now = await look();
+  assert.deepEqual(now.selected, [2500]);
+  assert.ok(
+    now.seen.some((s) => s.mode === 2500),
+    `2500 not among ${now.seen.map((s) => s.mode)}`,
+  );
+  assert.match(await page.textContent("#mode-label"), /^Mode 2501: 7513 cm/);
+  // A row clicked there selects its mode; a stick near the top brings the
+  // table back up.
+  await page.locator('#modes tr[data-mode="2510"]').click();
+  now = await look();
+  assert.deepEqual(now.selected, [2510]);
+  assert.match(await page.textContent("#mode-label"), /^Mode 2511: /);
+  await page.dispatchEvent('#spectrum .stick[data-mode="5"]', "click");
+  now = await look();
+  assert.deepEqual(now.selected, [5]);
+  assert.ok(now.seen.some((s) => s.mode === 5));
+  await entry("long.molden").locator("button.remove").click();
 });
 
 test("1000 files dropped at once: a row each, the bad one's report on its own row", async () => {

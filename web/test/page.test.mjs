@@ -98,11 +98,12 @@ test("files without atoms, without modes, or a cell alone are shown", async () =
     await b.drop([[name, input(`tests/cases/${from}`)]]);
     await b.settled();
     await b.entry(name).locator(".name").click();
-    // The table is filled a slice of rows a frame.
+    // The table is set up in a frame of its own; a small one is whole.
     await b.page.waitForFunction(
-      (n) => document.querySelectorAll("#modes tbody tr").length === n,
+      (n) => document.querySelector("#modes tbody").dataset.rows === String(n),
       modes,
     );
+    assert.equal(await b.page.locator("#modes tbody tr").count(), modes);
     await b.entry(name).locator("button.remove").click();
   }
 });
@@ -379,7 +380,7 @@ test("without WebGL the molecule is not drawn, and everything else works", async
     // The spectrum and the table are drawn in the frames that follow.
     await p.waitForFunction(
       () =>
-        document.querySelectorAll("#modes tbody tr").length === 4 &&
+        document.querySelector("#modes tbody").dataset.rows === "4" &&
         document.querySelectorAll("#spectrum .stick").length === 4,
     );
     // The animation's exports say why they cannot be made.
@@ -441,6 +442,7 @@ test("a file the page fails to draw says so, and its download is whole", async (
     assert.match(await b.entry("co2.molden", p).locator("p.unshown").textContent(), why);
     assert.match(await p.textContent("#note"), why);
     assert.equal(await p.locator("#modes tbody tr").count(), 0);
+    assert.equal(await p.locator("#modes tbody[data-rows]").count(), 0);
     await b.expectDownload("co2.molden", "co2_fake.out", golden("co2_example", "co2_fake.out"), p);
   } finally {
     await p.close();

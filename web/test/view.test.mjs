@@ -27,10 +27,10 @@ async function show(label, file) {
   await b.drop([[label, input(file)]]);
   await b.settled();
   await b.entry(label).locator(".name").click();
-  await b.page.waitForSelector("#modes tbody tr");
+  await b.page.waitForSelector("#modes tbody[data-rows]");
 }
 const cells = () =>
-  b.page.$$eval("#modes tbody tr", (trs) =>
+  b.page.$$eval("#modes tbody tr[data-mode]", (trs) =>
     trs.map((tr) => [...tr.cells].map((c) => c.textContent)),
   );
 const selectedMode = () => b.page.getAttribute("#modes tr.selected", "data-mode");

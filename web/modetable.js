@@ -6,6 +6,10 @@
 // of MiB and long frames to lay out. A table of a few hundred rows is made
 // whole. Its tbody's data-rows is the number of modes the table holds,
 // shown or not, once it is set up.
+//
+// Every row is one line high but those of the rigid motions (a handful),
+// whose text may take two lines on a narrow screen: a row's place is found
+// from the two heights, measured on rows in the page.
 
 const MARGIN = 40; // rows made beyond each edge of the visible part
 const WHOLE = 200; // a table of at most this many rows is made whole
@@ -27,7 +31,10 @@ export function modeTable(table, onSelect) {
   let rigid = new Set();
   let more = false; // the reduced mass and force constant columns
   let selected = -1;
-  let rowHeight = 0; // measured, 0 until then
+  let rowHeight = 0; // a row's height, measured; 0 until then
+  let rigidExtra = 0; // how much higher a rigid motion's row is, measured
+  let rigidMeasured = false;
+  let rigidSorted = []; // the rigid modes, in order
   let from = 0; // the rows in the page: from to to - 1, by their mode
   let to = 0;
   let made = new Map(); // mode -> its tr, of those
@@ -118,14 +125,28 @@ export function modeTable(table, onSelect) {
     };
   }
 
+  // The top of mode i's row in the tbody (i = the count: the bottom of
+  // the last).
+  function offset(i) {
+    let k = 0;
+    while (k < rigidSorted.length && rigidSorted[k] < i) ++k;
+    return i * (rowHeight || GUESS_HEIGHT) + k * rigidExtra;
+  }
+
+  // The mode whose row holds height y of the tbody.
+  function modeAt(y) {
+    const n = modes.length;
+    let i = Math.min(n, Math.max(0, Math.floor(y / (rowHeight || GUESS_HEIGHT))));
+    while (i > 0 && offset(i) > y) --i;
+    while (i < n && offset(i + 1) <= y) ++i;
+    return i;
+  }
+
   // The modes seen, first and past the last.
   function seen() {
-    const h = rowHeight || GUESS_HEIGHT;
     const { bodyTop, seenTop, seenBottom } = place();
-    const n = modes.length;
-    const first = Math.min(n, Math.max(0, Math.floor((seenTop - bodyTop) / h)));
-    const last = Math.min(n, Math.max(first, Math.ceil((seenBottom - bodyTop) / h)));
-    return [first, last];
+    const first = modeAt(seenTop - bodyTop);
+    return [first, Math.max(first, Math.min(modes.length, modeAt(seenBottom - bodyTop) + 1))];
   }
 
   // The rows for what is seen, made unless the rows in the page still
@@ -152,25 +173,37 @@ export function modeTable(table, onSelect) {
     made = next;
     from = a;
     to = b;
-    const h = rowHeight || GUESS_HEIGHT;
-    above.firstChild.style.height = `${a * h}px`;
-    below.firstChild.style.height = `${(n - b) * h}px`;
+    above.firstChild.style.height = `${offset(a)}px`;
+    below.firstChild.style.height = `${offset(n) - offset(b)}px`;
     body.replaceChildren(...(a > 0 ? [above] : []), ...rows, ...(b < n ? [below] : []));
-    if (!rowHeight && rows.length) {
-      // The rows' height, now that some are laid out: the spacers take it,
-      // and the rows seen are found again with it.
-      const measured =
-        (rows[rows.length - 1].getBoundingClientRect().bottom -
-          rows[0].getBoundingClientRect().top) /
-        rows.length;
-      if (measured > 0) {
-        rowHeight = measured;
-        if (n > WHOLE) {
-          from = to = 0;
-          render();
-        }
+    if (measure(a, b) && n > WHOLE) {
+      // The spacers take the heights measured, and the rows seen are found
+      // again with them.
+      from = to = 0;
+      render();
+    }
+  }
+
+  // The heights of a row and of a rigid motion's row, from rows a to b - 1
+  // now in the page, as far as they are not known yet: whether one was
+  // learnt.
+  function measure(a, b) {
+    const height = (i) => made.get(i).getBoundingClientRect().height;
+    let learnt = false;
+    if (!rowHeight) {
+      let i = a;
+      while (i < b && rigid.has(i)) ++i;
+      if (i < b && height(i) > 0) ((rowHeight = height(i)), (learnt = true));
+    }
+    if (rowHeight && !rigidMeasured) {
+      const i = rigidSorted.find((r) => r >= a && r < b);
+      if (i !== undefined && height(i) > 0) {
+        rigidExtra = Math.max(0, height(i) - rowHeight);
+        rigidMeasured = true;
+        learnt ||= rigidExtra > 0;
       }
     }
+    return learnt;
   }
 
   function schedule() {
@@ -191,11 +224,11 @@ export function modeTable(table, onSelect) {
   // The box scrolled, as little as it takes, so that mode i's row is seen,
   // and that row made.
   function reveal(i) {
-    const h = rowHeight || GUESS_HEIGHT;
     const { bodyTop, seenTop, seenBottom } = place();
-    const top = bodyTop + i * h;
+    const top = bodyTop + offset(i);
+    const bottom = bodyTop + offset(i + 1);
     if (top < seenTop) box.scrollTop -= seenTop - top;
-    else if (top + h > seenBottom) box.scrollTop += top + h - seenBottom;
+    else if (bottom > seenBottom) box.scrollTop += bottom - seenBottom;
     render();
   }
 
@@ -220,7 +253,9 @@ export function modeTable(table, onSelect) {
     body.replaceChildren();
     made = new Map();
     from = to = 0;
-    rowHeight = 0;
+    rowHeight = rigidExtra = 0;
+    rigidMeasured = false;
+    rigidSorted = [...rigid].sort((x, y) => x - y);
     box.scrollTop = 0;
     render();
     body.dataset.rows = modes.length;

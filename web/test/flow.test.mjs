@@ -167,107 +167,138 @@ test("a file's row at once, its stages in order, its download the native bytes",
   assert.ok(got.bytes.equals(fs.readFileSync(out)), "the download differs from the native output");
 });
 
+// The mode table of a long file: the rows near its view in the page and
+// every row reachable, on a large screen and on a phone (where the rows of
+// the rigid motions, 3N modes of 300 atoms leave six, may take two lines).
 test("a table of thousands of modes: its rows near the view in the page, every one reachable", async () => {
-  const count = 3000;
-  const file = path.join(work, "long.molden");
-  fs.writeFileSync(file, moldenFile(4, count)); // more modes than 3N: none are rigid
-  await page.setInputFiles("#choose", file);
-  await page.waitForFunction(
-    (n) =>
-      document.querySelector("#modes tbody").dataset.rows === String(n) &&
-      !("drawing" in document.documentElement.dataset),
-    count,
-    { timeout: 60000 },
-  );
-  // The last block of the download: its last intensity is the last mode's.
-  const text = (await download(entry("long.molden").locator("a.download"))).bytes.toString(
-    "latin1",
-  );
-  const lastIr = [...text.matchAll(/^ IR Inten {4}--(.*)$/gm)].at(-1)[1].trim().split(/\s+/).at(-1);
-  // The generator's frequencies: 10 + 3 m cm-1 for mode m (from 1).
-  const want = (i) => [String(i + 1), (10 + 3 * (i + 1)).toFixed(4)];
+  for (const c of [
+    { name: "long.molden", atoms: 4, count: 3000, rigid: 0, viewport: [1280, 1000] },
+    { name: "narrow.molden", atoms: 300, count: 900, rigid: 6, viewport: [390, 844] },
+  ]) {
+    await page.setViewportSize({ width: c.viewport[0], height: c.viewport[1] });
+    const file = path.join(work, c.name);
+    fs.writeFileSync(file, moldenFile(c.atoms, c.count));
+    await page.setInputFiles("#choose", file);
+    await page.waitForFunction(
+      (n) =>
+        document.querySelector("#modes tbody").dataset.rows === String(n) &&
+        !("drawing" in document.documentElement.dataset),
+      c.count,
+      { timeout: 60000 },
+    );
+    // The last block of the download: its last intensity is the last mode's.
+    const text = (await download(entry(c.name).locator("a.download"))).bytes.toString("latin1");
+    const lastIr = [...text.matchAll(/^ IR Inten {4}--(.*)$/gm)]
+      .at(-1)[1]
+      .trim()
+      .split(/\s+/)
+      .at(-1);
+    // The generator's frequencies: 10 + 3 m cm-1 for mode m (from 1).
+    const want = (i) => [String(i + 1), (10 + 3 * (i + 1)).toFixed(4)];
 
-  // The table's box, the rows in the page, the one just below the header,
-  // the header's widths and the selected rows.
-  const look = () =>
-    page.evaluate(() => {
-      const box = document.querySelector("#modes").parentElement;
-      const b = box.getBoundingClientRect();
-      const th = [...document.querySelectorAll("#modes thead th")];
-      const rows = [...document.querySelectorAll("#modes tbody tr[data-mode]")];
-      const seen = rows.filter((tr) => {
-        const r = tr.getBoundingClientRect();
-        return r.top >= th[0].getBoundingClientRect().bottom - 1 && r.bottom <= b.bottom + 1;
+    // The rows in the page, the heights of a row and of a rigid motion's,
+    // the rows seen below the header, the header's widths and the rows
+    // marked selected.
+    const look = () =>
+      page.evaluate(() => {
+        const box = document.querySelector("#modes").parentElement;
+        const th = [...document.querySelectorAll("#modes thead th")];
+        const rows = [...document.querySelectorAll("#modes tbody tr[data-mode]")];
+        const top = th[0].getBoundingClientRect().bottom;
+        const bottom = box.getBoundingClientRect().top + box.clientTop + box.clientHeight;
+        const seen = rows.filter((tr) => {
+          const r = tr.getBoundingClientRect();
+          return r.top >= top - 1 && r.bottom <= bottom + 1;
+        });
+        const height = (sel) => rows.find((tr) => tr.matches(sel))?.getBoundingClientRect().height;
+        return {
+          rows: rows.length,
+          height: height(":not(.rigid)"),
+          rigidHeight: height(".rigid"),
+          headHeight: th[0].getBoundingClientRect().height,
+          scrollHeight: box.scrollHeight,
+          widths: th.map((t) => t.getBoundingClientRect().width),
+          seen: seen.map((tr) => ({
+            mode: Number(tr.dataset.mode),
+            cells: [...tr.cells].map((c) => c.textContent),
+          })),
+          selected: [...document.querySelectorAll("#modes tr.selected")].map((tr) =>
+            Number(tr.dataset.mode),
+          ),
+        };
       });
-      return {
-        rows: rows.length,
-        height: rows[0].getBoundingClientRect().height,
-        headHeight: th[0].getBoundingClientRect().height,
-        scrollHeight: box.scrollHeight,
-        clientHeight: box.clientHeight,
-        widths: th.map((t) => t.getBoundingClientRect().width),
-        seen: seen.map((tr) => ({
-          mode: Number(tr.dataset.mode),
-          cells: [...tr.cells].map((c) => c.textContent),
-        })),
-        selected: [...document.querySelectorAll("#modes tr.selected")].map((tr) =>
-          Number(tr.dataset.mode),
-        ),
-      };
-    });
-  const scrollTo = async (y) => {
-    await page.evaluate((y) => (document.querySelector("#modes").parentElement.scrollTop = y), y);
-    // The rows are made again in the next frame.
-    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
-    return look();
-  };
+    const scrollTo = async (y) => {
+      await page.evaluate((y) => (document.querySelector("#modes").parentElement.scrollTop = y), y);
+      // The rows are made again in the next frame.
+      await page.evaluate(
+        () => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))),
+      );
+      return look();
+    };
 
-  const top = await look();
-  assert.ok(top.rows < 200, `${top.rows} rows in the page`);
-  assert.deepEqual(top.selected, [0]);
-  assert.deepEqual(top.seen[0].cells.slice(0, 2), want(0));
-  // The scrollbar is that of every row: its length, and where a position
-  // of it puts the rows.
-  assert.ok(
-    Math.abs(top.scrollHeight - (top.headHeight + count * top.height)) <= 2,
-    `${top.scrollHeight} px for ${count} rows of ${top.height} px`,
-  );
-  for (const at of [1234, 2000]) {
-    const mid = await scrollTo(at * top.height);
-    assert.ok(mid.rows < 200, `${mid.rows} rows in the page`);
-    assert.ok(Math.abs(mid.seen[0].mode - at) <= 1, `row ${mid.seen[0].mode} seen first for ${at}`);
-    for (const s of mid.seen) assert.deepEqual(s.cells.slice(0, 2), want(s.mode));
-    assert.deepEqual(mid.widths, top.widths, "the columns keep their widths");
+    // The columns keep their widths (to layout's fractions of a pixel).
+    const sameWidths = (got, was) =>
+      assert.ok(
+        got.length === was.length && got.every((w, k) => Math.abs(w - was[k]) < 0.5),
+        `${c.name}: columns ${got.join(" ")} px, were ${was.join(" ")} px`,
+      );
+
+    const top = await look();
+    assert.ok(top.rows < 200, `${c.name}: ${top.rows} rows in the page`);
+    assert.deepEqual(top.selected, [c.rigid], "the first vibration");
+    assert.deepEqual(top.seen[0].cells.slice(0, 2), want(0));
+    // The rigid motions come first (the lowest frequencies): where each
+    // row starts in the table, rows of both heights counted.
+    const extra = c.rigid ? top.rigidHeight - top.height : 0;
+    const offset = (i) => i * top.height + Math.min(i, c.rigid) * extra;
+    // The scrollbar is that of every row: its length, and where a position
+    // of it puts the rows.
+    assert.ok(
+      Math.abs(top.scrollHeight - (top.headHeight + offset(c.count))) <= 2,
+      `${c.name}: ${top.scrollHeight} px for ${c.count} rows of ${top.height} px`,
+    );
+    for (const at of [Math.round(c.count * 0.4), Math.round(c.count * 0.7)]) {
+      const mid = await scrollTo(offset(at));
+      assert.ok(mid.rows < 200, `${c.name}: ${mid.rows} rows in the page`);
+      assert.ok(
+        Math.abs(mid.seen[0].mode - at) <= 1,
+        `row ${mid.seen[0].mode} seen first, not ${at}`,
+      );
+      for (const s of mid.seen) assert.deepEqual(s.cells.slice(0, 2), want(s.mode));
+      sameWidths(mid.widths, top.widths);
+    }
+    // The end: the last mode's row, with the texts of the output's last mode.
+    const end = await scrollTo(1e9);
+    const last = end.seen.at(-1);
+    assert.equal(last.mode, c.count - 1);
+    assert.deepEqual(last.cells, [...want(c.count - 1), lastIr, ""]);
+    sameWidths(end.widths, top.widths);
+
+    // A mode far down selected by its stick in the spectrum: its row made,
+    // marked and brought into view, the one before unmarked.
+    await scrollTo(0);
+    const far = c.count - 100;
+    await page.dispatchEvent(`#spectrum .stick[data-mode="${far}"]`, "click");
+    let now = await look();
+    assert.deepEqual(now.selected, [far]);
+    assert.ok(
+      now.seen.some((s) => s.mode === far),
+      `${far} not among ${now.seen.map((s) => s.mode)}`,
+    );
+    assert.match(await page.textContent("#mode-label"), new RegExp(`^Mode ${far + 1}: `));
+    // A row clicked there selects its mode; a stick near the top brings the
+    // table back up.
+    await page.locator(`#modes tr[data-mode="${far + 10}"]`).click();
+    now = await look();
+    assert.deepEqual(now.selected, [far + 10]);
+    assert.match(await page.textContent("#mode-label"), new RegExp(`^Mode ${far + 11}: `));
+    await page.dispatchEvent('#spectrum .stick[data-mode="10"]', "click");
+    now = await look();
+    assert.deepEqual(now.selected, [10]);
+    assert.ok(now.seen.some((s) => s.mode === 10));
+    await entry(c.name).locator("button.remove").click();
   }
-  // The end: the last mode's row, with the texts of the output's last mode.
-  const end = await scrollTo(1e9);
-  const last = end.seen.at(-1);
-  assert.equal(last.mode, count - 1);
-  assert.deepEqual(last.cells, [...want(count - 1), lastIr, ""]);
-  assert.deepEqual(end.widths, top.widths);
-
-  // A mode far down selected by its stick in the spectrum: its row made,
-  // marked and brought into view, the one before unmarked.
-  await scrollTo(0);
-  await page.dispatchEvent('#spectrum .stick[data-mode="2500"]', "click");
-  let now = await look();
-  assert.deepEqual(now.selected, [2500]);
-  assert.ok(
-    now.seen.some((s) => s.mode === 2500),
-    `2500 not among ${now.seen.map((s) => s.mode)}`,
-  );
-  assert.match(await page.textContent("#mode-label"), /^Mode 2501: 7513 cm/);
-  // A row clicked there selects its mode; a stick near the top brings the
-  // table back up.
-  await page.locator('#modes tr[data-mode="2510"]').click();
-  now = await look();
-  assert.deepEqual(now.selected, [2510]);
-  assert.match(await page.textContent("#mode-label"), /^Mode 2511: /);
-  await page.dispatchEvent('#spectrum .stick[data-mode="5"]', "click");
-  now = await look();
-  assert.deepEqual(now.selected, [5]);
-  assert.ok(now.seen.some((s) => s.mode === 5));
-  await entry("long.molden").locator("button.remove").click();
+  await page.setViewportSize({ width: 1280, height: 1000 });
 });
 
 test("1000 files dropped at once: a row each, the bad one's report on its own row", async () => {

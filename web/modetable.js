@@ -63,6 +63,7 @@ export function modeTable(table, onSelect) {
   function makeRow(i) {
     const tr = document.createElement("tr");
     tr.dataset.mode = i;
+    tr.setAttribute("aria-rowindex", i + 2);
     if (i === selected) tr.classList.add("selected");
     if (rigid.has(i)) tr.classList.add("rigid");
     if (modes[i].freq < 0) tr.classList.add("imaginary");
@@ -184,6 +185,13 @@ export function modeTable(table, onSelect) {
     }
   }
 
+  // The heights unknown: the next render measures them again.
+  function forget() {
+    from = to = 0;
+    rowHeight = rigidExtra = 0;
+    rigidMeasured = false;
+  }
+
   // The heights of a row and of a rigid motion's row, from rows a to b - 1
   // now in the page, as far as they are not known yet: whether one was
   // learnt.
@@ -215,7 +223,16 @@ export function modeTable(table, onSelect) {
     });
   }
   box.addEventListener("scroll", schedule, { passive: true });
-  new ResizeObserver(schedule).observe(box);
+  // A box of another width may wrap the rigid motions' text otherwise: the
+  // heights are measured again.
+  let width = 0;
+  new ResizeObserver(() => {
+    if (box.clientWidth !== width && modes) {
+      width = box.clientWidth;
+      forget();
+    }
+    schedule();
+  }).observe(box);
   body.addEventListener("click", (e) => {
     const tr = e.target.closest("tr[data-mode]");
     if (tr) onSelect(Number(tr.dataset.mode));
@@ -249,13 +266,14 @@ export function modeTable(table, onSelect) {
       tr.append(th);
     }
     head.replaceChildren(tr, sizer());
+    // For a screen reader: the rows in the page are some of all these.
+    table.setAttribute("aria-rowcount", modes.length + 1);
     above.firstChild.colSpan = below.firstChild.colSpan = names.length;
     body.replaceChildren();
     made = new Map();
-    from = to = 0;
-    rowHeight = rigidExtra = 0;
-    rigidMeasured = false;
     rigidSorted = [...rigid].sort((x, y) => x - y);
+    forget();
+    width = box.clientWidth;
     box.scrollTop = 0;
     render();
     body.dataset.rows = modes.length;
@@ -278,6 +296,7 @@ export function modeTable(table, onSelect) {
     from = to = 0;
     head.replaceChildren();
     body.replaceChildren();
+    table.removeAttribute("aria-rowcount");
     delete body.dataset.rows;
   }
 

@@ -169,30 +169,40 @@ test("a file's row at once, its stages in order, its download the native bytes",
 
 // The mode table of a long file: the rows near its view in the page and
 // every row reachable, on a large screen and on a phone (where the rows of
-// the rigid motions, 3N modes of 300 atoms leave six, may take two lines).
+// the rigid motions, 3N modes of 300 atoms leave six, may take two lines:
+// the file is shown first on a large screen, then the window narrowed).
 test("a table of thousands of modes: its rows near the view in the page, every one reachable", async () => {
   for (const c of [
     { name: "long.molden", atoms: 4, count: 3000, rigid: 0, viewport: [1280, 1000] },
     { name: "narrow.molden", atoms: 300, count: 900, rigid: 6, viewport: [390, 844] },
   ]) {
-    await page.setViewportSize({ width: c.viewport[0], height: c.viewport[1] });
+    await page.setViewportSize({ width: 2560, height: 1440 });
     const file = path.join(work, c.name);
     fs.writeFileSync(file, moldenFile(c.atoms, c.count));
     await page.setInputFiles("#choose", file);
-    await page.waitForFunction(
-      (n) =>
-        document.querySelector("#modes tbody").dataset.rows === String(n) &&
-        !("drawing" in document.documentElement.dataset),
-      c.count,
-      { timeout: 60000 },
-    );
-    // The last block of the download: its last intensity is the last mode's.
+    const drawn = () =>
+      page.waitForFunction(
+        (n) =>
+          document.querySelector("#modes tbody").dataset.rows === String(n) &&
+          !("drawing" in document.documentElement.dataset),
+        c.count,
+        { timeout: 60000 },
+      );
+    await drawn();
+    // The last block of the download (a click on the file's row, which
+    // shows it again): its last intensity is the last mode's.
     const text = (await download(entry(c.name).locator("a.download"))).bytes.toString("latin1");
     const lastIr = [...text.matchAll(/^ IR Inten {4}--(.*)$/gm)]
       .at(-1)[1]
       .trim()
       .split(/\s+/)
       .at(-1);
+    await drawn();
+    // Shown on a large screen (where a rigid motion's row takes one line),
+    // then looked at in the case's window: the rows' heights are measured
+    // again when the table's width changes.
+    await page.setViewportSize({ width: c.viewport[0], height: c.viewport[1] });
+    await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 50))));
     // The generator's frequencies: 10 + 3 m cm-1 for mode m (from 1).
     const want = (i) => [String(i + 1), (10 + 3 * (i + 1)).toFixed(4)];
 

@@ -2,7 +2,8 @@
 // network refused: the mode table (reduced masses and force constants
 // where the output has them, imaginary modes and rigid motions marked,
 // the first vibration selected), the spectrum (sticks where its numbered
-// axis puts them, its settings, a click selecting a mode), its exports
+// axis puts them, its settings, the tooltip and a click at a stick
+// selecting its mode), its exports
 // (SVG with the title, PNG, CSV, JCAMP-DX read back here), an
 // experimental spectrum dropped on it and bad ones refused, the mode
 // moving with arrows on request, its GIF and WebM walked here, and the

@@ -43,13 +43,10 @@ export function quorelRunner(M) {
       const { name, bytes } = inputs.get(path);
       delete watch.files[name];
       inputs.delete(path);
-      // Its memory goes now rather than at the next collection (where the
-      // engine can: a detached buffer gives its bytes back at once).
-      if (bytes.byteOffset === 0 && bytes.length === bytes.buffer.byteLength)
-        bytes.buffer.transfer?.(0);
+      detach(bytes);
     },
     create(path) {
-      outputs.set(path, { blocks: [], size: 0, blob: new Blob([]), batched: 0, inBlob: 0 });
+      outputs.set(path, { blocks: [], size: 0 });
     },
     write(path, p, n) {
       const o = outputs.get(path);
@@ -57,7 +54,6 @@ export function quorelRunner(M) {
       try {
         o.blocks.push(copy(p, n));
         o.size += n;
-        if (watch.blob && o.size - o.inBlob >= BATCH) toBlob(o);
       } catch {
         return false; // no memory for the block: the program reports it
       }
@@ -75,23 +71,11 @@ export function quorelRunner(M) {
     },
   };
 
-  // With on.blob, each output also goes into a Blob as it is written, a
-  // batch of blocks at a time: the browser keeps a Blob's bytes outside
-  // the page's process, so the page can let go of the blocks once it has
-  // read what it shows from them.
-  const BATCH = 8 * 2 ** 20;
-  function toBlob(o, type) {
-    o.blob = new Blob([o.blob, ...o.blocks.slice(o.batched)], type && { type });
-    o.batched = o.blocks.length;
-    o.inBlob = o.size;
-    return o.blob;
-  }
-
   // files: name -> Uint8Array. on: {read(bytes read, size), wrote(bytes
   // written)}, told as the run goes, and letGo: each input is taken out of
   // files once the program has closed it, so that its memory can go
   // during the run (for a run of one file: the program opens each once).
-  // Each output comes back as its blocks (and its Blob, in out.blobs).
+  // Each output comes back as its blocks.
   function run(args, files, typed, on) {
     M._qw_reset();
     inputs = new Map();
@@ -113,7 +97,6 @@ export function quorelRunner(M) {
         stdout: copy(M._qw_stdout(), M._qw_stdout_size()),
         stderr: copy(M._qw_stderr(), M._qw_stderr_size()),
         files: {},
-        blobs: {},
       };
       const count = M._qw_file_count();
       for (let i = 0; i < count; ++i) {
@@ -124,7 +107,6 @@ export function quorelRunner(M) {
         if (!o || o.size !== M._qw_file_size(i))
           throw new Error(`the page lost track of the file "${name}"`);
         out.files[name] = o.blocks;
-        if (watch.blob) out.blobs[name] = toBlob(o, "text/plain");
       }
       return out;
     } finally {
@@ -137,4 +119,41 @@ export function quorelRunner(M) {
 
   const element = (z) => M.UTF8ToString(M._qw_element(z));
   return { run, element };
+}
+
+// An output's blocks as one Blob, whose bytes the browser keeps outside
+// the page's process. The blocks are copied into it through one buffer of
+// a few megabytes, and each block's memory goes as soon as it is copied:
+// a Blob made of the blocks themselves would hold on to each of them (the
+// browser's handle of a buffer given to it keeps the buffer until the next
+// collection), the whole output over again. The blocks are empty after.
+export function blobOf(blocks, type) {
+  const BATCH = 8 * 2 ** 20;
+  const size = blocks.reduce((n, b) => n + b.length, 0);
+  const staging = new Uint8Array(Math.min(BATCH, Math.max(size, 1)));
+  let blob = new Blob([]);
+  let held = 0;
+  const flush = () => {
+    if (held) blob = new Blob([blob, staging.subarray(0, held)]);
+    held = 0;
+  };
+  for (const b of blocks) {
+    for (let at = 0; at < b.length;) {
+      if (held === staging.length) flush();
+      const n = Math.min(b.length - at, staging.length - held);
+      staging.set(b.subarray(at, at + n), held);
+      held += n;
+      at += n;
+    }
+    detach(b);
+  }
+  flush();
+  return new Blob([blob], type && { type });
+}
+
+// A buffer's memory given back at once rather than at the next collection,
+// where the engine can (a detached buffer frees its bytes).
+export function detach(bytes) {
+  if (bytes.byteOffset === 0 && bytes.length === bytes.buffer.byteLength)
+    bytes.buffer.transfer?.(0);
 }

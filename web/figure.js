@@ -55,10 +55,13 @@ export function describe(s, lines = 1) {
     : [`Computed IR spectrum: ${bands},`, factor];
 }
 
+// The figure's layout and scales, made without its sticks: the plot's
+// place in the figure, the curve, and the pixel of a wavenumber (px), of
+// a point of the curve (py) and of an intensity (ps).
 // s: {title, modes, factor, leave, shape, fwhm, range, reversed,
 //     selected, experimental: {xs, ys, name} | null, width, height}
 // curve: curveFor(s, ...) when the caller keeps one.
-export function spectrumFigure(s, curve) {
+export function spectrumScales(s, curve) {
   const W = s.width;
   const H = s.height;
   const narrow = W < 560;
@@ -85,21 +88,47 @@ export function spectrumFigure(s, curve) {
       : stickTop;
   const py = (v) => T + ph - (v / (yMax || 1)) * ph;
   const ps = (v) => T + ph - (v / (sMax || 1)) * ph;
-  const text = (x, y, t, attrs) =>
-    h(
-      "text",
-      {
-        x: x.toFixed(1),
-        y: y.toFixed(1),
-        "font-family": FONT,
-        "font-size": 12,
-        fill: "#222",
-        stroke: "none",
-        ...attrs,
-      },
-      t,
-    );
+  return {
+    W,
+    H,
+    narrow,
+    L,
+    T,
+    pw,
+    ph,
+    lo,
+    hi,
+    peaks,
+    xs,
+    ys,
+    reversed,
+    px,
+    py,
+    ps,
+    yTicks,
+    sTicks,
+  };
+}
 
+const text = (x, y, t, attrs) =>
+  h(
+    "text",
+    {
+      x: x.toFixed(1),
+      y: y.toFixed(1),
+      "font-family": FONT,
+      "font-size": 12,
+      fill: "#222",
+      stroke: "none",
+      ...attrs,
+    },
+    t,
+  );
+
+// Everything of the figure under its sticks: background, title, legend,
+// numbered axes with their labels, the experimental spectrum, the curve.
+function background(s, sc) {
+  const { W, H, narrow, L, T, pw, ph, lo, hi, xs, ys, px, py, ps, yTicks, sTicks } = sc;
   const xTicks = ticks(lo, hi, Math.max(3, Math.floor(pw / (narrow ? 55 : 90))));
   const axisX = xTicks.values.map((v) => [
     h("line", { x1: px(v).toFixed(1), y1: T + ph, x2: px(v).toFixed(1), y2: T + ph + 5 }),
@@ -143,69 +172,11 @@ export function spectrumFigure(s, curve) {
     });
   }
 
-  const stickLines = peaks.map((p) => {
-    const sel = p.mode === s.selected;
-    const x = px(p.x).toFixed(1);
-    return [
-      h("line", {
-        x1: x,
-        y1: T + ph,
-        x2: x,
-        y2: ps(p.ir).toFixed(1),
-        stroke: sel ? SELECTED.stroke : PLAIN.stroke,
-        "stroke-width": sel ? SELECTED.width : PLAIN.width,
-        class: "bar",
-        "data-mode": p.mode,
-      }),
-      // A wider, invisible line takes the clicks.
-      h(
-        "line",
-        {
-          x1: x,
-          y1: T + ph,
-          x2: x,
-          y2: Math.min(ps(p.ir), T + ph - 12).toFixed(1),
-          stroke: "transparent",
-          "stroke-width": 9,
-          class: "stick",
-          "data-mode": p.mode,
-          "data-frequency": p.x,
-          style: "cursor:pointer",
-        },
-        h("title", {}, `Mode ${p.mode + 1}: ${+p.x.toFixed(4)} cm-1, ${p.ir} km/mol`),
-      ),
-    ];
-  });
-
-  let mark = null;
-  const sel = peaks.find((p) => p.mode === s.selected);
-  if (sel) {
-    const x = px(sel.x);
-    const label = `${s.selected + 1}: ${sel.x.toFixed(1)}`;
-    const anchor = x < L + 40 ? "start" : x > L + pw - 40 ? "end" : "middle";
-    mark = h(
-      "g",
-      { class: "selected-mark", "data-mode": s.selected },
-      h("path", { d: `M${x.toFixed(1)},${(T + 2).toFixed(1)}l-5,-7h10z`, fill: "#d62728" }),
-      text(x, T - 10, label, { "text-anchor": anchor, fill: "#d62728", "font-size": 11 }),
-    );
-  }
-
   const legend = [];
   if (experimental)
     legend.push([`${s.experimental.name} (experimental, scaled to the computed curve)`, "#2a8a2a"]);
   const midY = T + ph / 2;
-  return h(
-    "svg",
-    {
-      viewBox: `0 0 ${W} ${H}`,
-      width: W,
-      height: H,
-      class: "spectrum",
-      "data-lo": lo,
-      "data-hi": hi,
-      "data-reversed": reversed,
-    },
+  return [
     h("rect", { x: 0, y: 0, width: W, height: H, fill: "white" }),
     text(narrow ? 8 : L, 17, s.title || "", {
       "font-size": 14,
@@ -247,7 +218,144 @@ export function spectrumFigure(s, curve) {
     }),
     experimental,
     h("path", { d, fill: "none", stroke: "#1f5fbf", "stroke-width": 1.5, class: "curve" }),
-    h("g", { class: "sticks" }, stickLines),
-    mark,
+  ];
+}
+
+const svgRoot = (sc, ...children) =>
+  h(
+    "svg",
+    {
+      viewBox: `0 0 ${sc.W} ${sc.H}`,
+      width: sc.W,
+      height: sc.H,
+      class: "spectrum",
+      "data-lo": sc.lo,
+      "data-hi": sc.hi,
+      "data-reversed": sc.reversed,
+    },
+    ...children,
   );
+
+// One stick, drawn as `look` says.
+function bar(sc, p, look, cls) {
+  const x = sc.px(p.x).toFixed(1);
+  return h("line", {
+    x1: x,
+    y1: sc.T + sc.ph,
+    x2: x,
+    y2: sc.ps(p.ir).toFixed(1),
+    stroke: look.stroke,
+    "stroke-width": look.width,
+    class: cls,
+    "data-mode": p.mode,
+  });
+}
+
+// What a stick's tooltip says.
+export const stickTip = (p) => `Mode ${p.mode + 1}: ${+p.x.toFixed(4)} cm-1, ${p.ir} km/mol`;
+
+// The selected mode's stick, drawn over the others; null when the mode
+// has none (a rigid motion, an imaginary mode).
+export function selectedStick(sc, selected) {
+  const p = sc.peaks.find((q) => q.mode === selected);
+  return p ? bar(sc, p, SELECTED, "bar selected-stick") : null;
+}
+
+// The mark above the plot at the selected mode's stick: its number and
+// wavenumber; null when the mode has no stick.
+export function selectedMark(sc, selected) {
+  const { L, T, pw } = sc;
+  const sel = sc.peaks.find((p) => p.mode === selected);
+  if (!sel) return null;
+  const x = sc.px(sel.x);
+  const label = `${selected + 1}: ${sel.x.toFixed(1)}`;
+  const anchor = x < L + 40 ? "start" : x > L + pw - 40 ? "end" : "middle";
+  return h(
+    "g",
+    { class: "selected-mark", "data-mode": selected },
+    h("path", { d: `M${x.toFixed(1)},${(T + 2).toFixed(1)}l-5,-7h10z`, fill: "#d62728" }),
+    text(x, T - 10, label, { "text-anchor": anchor, fill: "#d62728", "font-size": 11 }),
+  );
+}
+
+// The figure as saved: each stick its own line, with a wider invisible
+// line over it carrying its tooltip and mode (for a viewer of the file).
+export function spectrumFigure(s, curve) {
+  const sc = spectrumScales(s, curve);
+  const { T, ph, px, ps } = sc;
+  const stickLines = sc.peaks.map((p) => [
+    bar(sc, p, p.mode === s.selected ? SELECTED : PLAIN, "bar"),
+    h(
+      "line",
+      {
+        x1: px(p.x).toFixed(1),
+        y1: T + ph,
+        x2: px(p.x).toFixed(1),
+        y2: Math.min(ps(p.ir), T + ph - 12).toFixed(1),
+        stroke: "transparent",
+        "stroke-width": 9,
+        class: "stick",
+        "data-mode": p.mode,
+        "data-frequency": p.x,
+        style: "cursor:pointer",
+      },
+      h("title", {}, stickTip(p)),
+    ),
+  ]);
+  return svgRoot(
+    sc,
+    background(s, sc),
+    h("g", { class: "sticks" }, stickLines),
+    selectedMark(sc, s.selected),
+  );
+}
+
+// The figure as the page draws it, in a few dozen elements whatever the
+// number of modes: the sticks one path, the selected one drawn over them,
+// and one transparent area over the plot that takes the pointer (see
+// pickStick) and carries the tooltip of the stick under it.
+// Returns {tree, scales}.
+export function pageFigure(s, curve) {
+  const sc = spectrumScales(s, curve);
+  const base = (sc.T + sc.ph).toFixed(1);
+  const d = [];
+  for (const p of sc.peaks) d.push(`M${sc.px(p.x).toFixed(1)},${base}V${sc.ps(p.ir).toFixed(1)}`);
+  const tree = svgRoot(
+    sc,
+    background(s, sc),
+    h("path", {
+      d: d.join(""),
+      fill: "none",
+      stroke: PLAIN.stroke,
+      "stroke-width": PLAIN.width,
+      class: "bars",
+    }),
+    selectedStick(sc, s.selected),
+    h(
+      "rect",
+      { x: sc.L, y: sc.T, width: sc.pw, height: sc.ph, fill: "transparent", class: "pick" },
+      h("title", {}, ""),
+    ),
+    selectedMark(sc, s.selected),
+  );
+  return { tree, scales: sc };
+}
+
+// How far from a stick, in pixels, the pointer still takes it.
+export const PICK_PIXELS = 4;
+
+// The stick the pointer at `x` (the figure's pixels) takes: of those
+// within PICK_PIXELS, the tallest, and of equally tall ones the nearest;
+// null when none is that near. Where sticks crowd, the tallest (the one
+// seen) wins; the others are picked in the mode table.
+export function pickStick(sc, x) {
+  let best = null;
+  let bestDistance = Infinity;
+  for (const p of sc.peaks) {
+    const distance = Math.abs(sc.px(p.x) - x);
+    if (distance > PICK_PIXELS) continue;
+    if (!best || p.ir > best.ir || (p.ir === best.ir && distance < bestDistance))
+      ((best = p), (bestDistance = distance));
+  }
+  return best;
 }

@@ -182,11 +182,9 @@ function select(f, keepMode = -1) {
   const mode =
     keepMode >= 0 && f.view.modes[keepMode] ? keepMode : firstVibration(f.view.modes, rigid);
   // Two frames for the molecule (made, drawn), two for the spectrum (its
-  // curve, its drawing) and then its click targets a slice a frame, one
-  // for the first mode, one for the mode table (the rows in view): with a
-  // large file each is a long piece of work, and no frame waits for all
-  // of them.
-  let targets = () => false;
+  // curve, its drawing), one for the first mode, one for the mode table
+  // (the rows in view): with a large file each is a long piece of work,
+  // and no frame waits for all of them.
   table.clear();
   drawing.run(
     [
@@ -194,10 +192,9 @@ function select(f, keepMode = -1) {
       () => molecule.draw(),
       () => spectrum.prepare(f.label || f.name, f.view.modes, rigid, mode),
       () => {
-        targets = spectrum.show(f.label || f.name, f.view.modes, rigid, mode);
+        spectrum.show(f.label || f.name, f.view.modes, rigid, mode);
         firstPicture(f);
       },
-      () => targets(),
       () => {
         thermo(f);
         if (f.view.modes.length) selectMode(mode);

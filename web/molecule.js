@@ -92,10 +92,12 @@ export function moleculeView(el) {
       least === 0 ? (p) => [p[1], p[2], p[0]] : least === 1 ? (p) => [p[2], p[0], p[1]] : (p) => p;
   }
 
-  function xyz(view, disp, scale) {
+  // The atoms as an XYZ file, in the turned axes, each with its
+  // displacement (3Dmol's vibrate() reads them).
+  function xyz(view, disp) {
     const rows = view.atoms.map((a, i) => {
       const d = disp
-        ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v * scale : 0))
+        ? [disp[3 * i], disp[3 * i + 1], disp[3 * i + 2]].map((v) => (isFinite(v) ? v : 0))
         : [0, 0, 0];
       return `${view.symbols[i]} ${turn(a.xyz).join(" ")} ${turn(d).join(" ")}`;
     });
@@ -135,15 +137,32 @@ export function moleculeView(el) {
   // draws the scene after each kind it removes, and each drawing of a
   // large molecule is a long frame with a software renderer.
   function quietClear() {
+    finishing = null;
     viewer.stopAnimate();
     viewer.removeAllModels();
     viewer.removeAllShapes();
   }
 
+  // The bonds 3Dmol found between the file's atoms, for each atom: each
+  // mode's model takes them rather than have them found again (for a
+  // large molecule that is about half the work of a mode selected).
+  let bonded = null; // {view, bonds: [[bonds, bondOrder]] by atom}
+  function modelOf(view, disp) {
+    const known = bonded && bonded.view === view;
+    const m = viewer.addModel(xyz(view, disp), "xyz", known ? { assignBonds: false } : {});
+    const atoms = m.selectedAtoms({});
+    if (!known) bonded = { view, bonds: atoms.map((a) => [a.bonds, a.bondOrder]) };
+    else atoms.forEach((a, i) => ([a.bonds, a.bondOrder] = bonded.bonds[i]));
+    return m;
+  }
+
   // The scene is drawn once, by render() at the end (unless drawNow is
   // false: the caller draws it in a frame of its own): zoomTo(), zoom()
   // and setView() draw too, but before render() the new model has no
-  // geometry yet, so those drawings are of an empty scene and cheap.
+  // geometry yet, so those drawings are of an empty scene and cheap. A
+  // moving mode is made in this frame and set going and drawn in the
+  // next, each about half the work.
+  let finishing = null; // the second half of a show, while it is to come
   function show(view, disp, look, keepCamera, drawNow = true) {
     shown = { view, disp, look };
     const { amplitude, speed, arrows } = look;
@@ -158,7 +177,7 @@ export function moleculeView(el) {
       viewer.render();
       return;
     }
-    const m = viewer.addModel(xyz(view, disp, 1), "xyz");
+    const m = modelOf(view, disp);
     m.setStyle({}, large ? STYLE.large : STYLE.small);
     if (disp) {
       // Arrows from each atom along its displacement (3Dmol draws them in
@@ -168,19 +187,30 @@ export function moleculeView(el) {
         : undefined;
       m.vibrate(large ? 6 : 12, amplitude, true, arrows ? viewer : undefined, arrowSpec);
       interval = Math.round((large ? 120 : 60) / (speed || 1));
-      viewer.animate({ loop: "backAndForth", interval });
     }
-    if (camera) viewer.setView(camera);
-    else {
-      viewer.zoomTo();
-      if (view.cell.length !== 3) viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
-    }
-    if (drawNow) viewer.render();
+    const finish = () => {
+      if (disp) viewer.animate({ loop: "backAndForth", interval });
+      if (camera) viewer.setView(camera);
+      else {
+        viewer.zoomTo();
+        if (view.cell.length !== 3) viewer.zoom(view.atoms.length < 10 ? 2 : 1.1); // a few atoms would look lost
+      }
+      if (drawNow) viewer.render();
+    };
+    if (!disp || !drawNow) return finish();
+    finishing = finish;
+    requestAnimationFrame(finishNow);
+  }
+  function finishNow() {
+    const finish = finishing;
+    finishing = null;
+    finish?.();
   }
 
   // The pictures of one loop of the animation (forth and back, without
   // repeating its ends), at most `width` pixels wide: RGBA bytes each.
   async function frames(width) {
+    finishNow();
     viewer.stopAnimate();
     const n = viewer.getNumFrames();
     const order = [

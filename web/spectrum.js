@@ -1,11 +1,20 @@
 // The spectrum on the page: the figure of figure.js drawn at the size of
 // its place (so that its text stays readable on a phone), redrawn when
-// that changes; a click on a stick selects its mode; an experimental
+// that changes; a click at a stick selects its mode and the pointer over
+// one shows its frequency and intensity; an experimental
 // spectrum dropped on it or chosen is drawn over the curve. Its exports:
 // SVG and PNG at a fixed size, with the title; the curve as CSV and as
 // JCAMP-DX.
-import { spectrumFigure, curveFor, SELECTED, PLAIN } from "./figure.js";
-import { svgDom, svgText, findAll } from "./svg.js";
+import {
+  spectrumFigure,
+  pageFigure,
+  curveFor,
+  pickStick,
+  stickTip,
+  selectedStick,
+  selectedMark,
+} from "./figure.js";
+import { svgDom, svgText } from "./svg.js";
 import { Shape, spectrumData } from "./ir.js";
 import { jcampText } from "./jcamp.js";
 import { fitTo } from "./experimental.js";
@@ -27,13 +36,14 @@ export function spectrumView(el, onPick) {
   let settings = defaultSettings();
   let experimental = null; // {name, xs, ys, note}
   let cache = null; // {key, curve}: the curve of the last drawing
+  let drawn = null; // {svg, scales, tip}: the figure on the page
 
-  const figureOf = (width, height) => ({
+  const figureOf = (width, height, c) => ({
     ...shown,
     ...settings,
     width,
     height,
-    experimental: fitted(width),
+    experimental: fitted(c),
   });
 
   function curve(width) {
@@ -43,11 +53,10 @@ export function spectrumView(el, onPick) {
     return cache.curve;
   }
 
-  // The experimental spectrum brought to the computed curve's height
-  // within the range drawn.
-  function fitted(width) {
+  // The experimental spectrum brought to the curve c's height within the
+  // range drawn.
+  function fitted(c) {
     if (!experimental || !shown) return null;
-    const c = curve(width);
     let top = 0;
     for (const y of c.ys) top = Math.max(top, y);
     return fitTo(experimental, c.lo, c.hi, top || 1);
@@ -61,105 +70,91 @@ export function spectrumView(el, onPick) {
     );
     return { width, height };
   }
+  const pageCurve = () => curve(size().width - 110);
 
   function draw() {
     el.querySelector("svg.spectrum")?.remove();
-    targets = null;
+    drawn = null;
     if (!shown) return;
     const { width, height } = size();
-    const fig = spectrumFigure(figureOf(width, height), curve(width - 110));
-    el.prepend(svgDom(withoutTargets(fig)));
-  }
-
-  // The sticks' click targets (a wide invisible line and its tooltip for
-  // each) go into the drawing after the rest, TARGETS_PER_FRAME at a time
-  // (addTargets): for thousands of modes, making them all at once is a
-  // long frame. A drawing made again (a new width, new settings) takes
-  // them all at once.
-  const TARGETS_PER_FRAME = 500;
-  let targets = null; // {group, list, next}: those still to come
-  function withoutTargets(fig) {
-    const group = findAll(fig, (t) => t.attrs.class === "sticks")[0];
-    if (!group) return fig;
-    const list = group.children.filter((c) => c.attrs?.class === "stick");
-    group.children = group.children.filter((c) => c.attrs?.class !== "stick");
-    targets = { group: null, list, next: 0 };
-    return fig;
-  }
-  function addTargets() {
-    if (!targets) return false;
-    targets.group ??= el.querySelector("svg.spectrum .sticks");
-    if (!targets.group) return false;
-    const end = Math.min(targets.next + TARGETS_PER_FRAME, targets.list.length);
-    const slice = document.createDocumentFragment();
-    for (let i = targets.next; i < end; ++i) slice.append(svgDom(targets.list[i]));
-    targets.group.append(slice);
-    targets.next = end;
-    if (end < targets.list.length) return true;
-    targets = null;
-    return false;
-  }
-  function drawAll() {
-    draw();
-    while (addTargets());
+    const c = pageCurve();
+    const { tree, scales } = pageFigure(figureOf(width, height, c), c);
+    const svg = svgDom(tree);
+    el.prepend(svg);
+    drawn = { svg, scales, tip: svg.querySelector(".pick title") };
   }
 
   // The curve made ahead, in a frame of its own, for a spectrum about to be
   // shown.
   function prepare(title, modes, leave, selected) {
     shown = { title, modes, leave, selected };
-    curve(size().width - 110);
+    pageCurve();
   }
 
+  // The stick under the pointer, if the pointer is over the plot.
+  function pickAt(e) {
+    if (!drawn || !e.target.closest?.(".pick")) return null;
+    const at = new DOMPoint(e.clientX, e.clientY).matrixTransform(
+      drawn.svg.getScreenCTM().inverse(),
+    );
+    return pickStick(drawn.scales, at.x);
+  }
   el.addEventListener("click", (e) => {
-    const t = e.target.closest(".stick");
-    if (t) onPick(Number(t.dataset.mode));
+    const p = pickAt(e);
+    if (p) onPick(p.mode);
+  });
+  // The tooltip and the pointer's look follow the stick under it.
+  el.addEventListener("pointermove", (e) => {
+    if (!drawn) return;
+    const p = pickAt(e);
+    const tip = p ? stickTip(p) : "";
+    if (drawn.tip.textContent !== tip) drawn.tip.textContent = tip;
+    drawn.tip.parentNode.style.cursor = p ? "pointer" : "";
   });
   let lastWidth = 0;
   new ResizeObserver(() => {
-    if (el.clientWidth !== lastWidth) ((lastWidth = el.clientWidth), drawAll());
+    if (el.clientWidth !== lastWidth) ((lastWidth = el.clientWidth), draw());
   }).observe(el);
 
-  const saved = () => spectrumFigure(figureOf(SAVED.width, SAVED.height));
+  // The experimental spectrum is fitted to a curve of the saved width,
+  // made here so that the page's curve stays kept.
+  const saved = () =>
+    spectrumFigure(
+      figureOf(
+        SAVED.width,
+        SAVED.height,
+        experimental && curveFor({ ...shown, ...settings }, SAVED.width),
+      ),
+    );
   return {
-    // Draws the spectrum, but for the sticks' click targets: the step that
-    // adds them, a slice each time (true while some remain).
     show(title, modes, leave, selected) {
       shown = { title, modes, leave, selected };
       draw();
-      return addTargets;
     },
     prepare,
-    // Another mode selected: only its stick and the mark change, so that
-    // a spectrum of thousands of sticks is not drawn again.
+    // Another mode selected: only its stick and the mark are made again,
+    // from the scales of the figure drawn, so that a spectrum of thousands
+    // of sticks is neither drawn nor computed again.
     select(i) {
       if (!shown) return;
-      const before = shown.selected;
       shown.selected = i;
-      const svg = el.querySelector("svg.spectrum");
-      if (!svg) return drawAll();
-      for (const [mode, look] of [
-        [before, PLAIN],
-        [i, SELECTED],
-      ]) {
-        const bar = svg.querySelector(`.bar[data-mode="${mode}"]`);
-        if (bar)
-          (bar.setAttribute("stroke", look.stroke), bar.setAttribute("stroke-width", look.width));
-      }
-      const { width, height } = size();
-      const fig = spectrumFigure(figureOf(width, height), curve(width - 110));
-      const mark = findAll(fig, (t) => t.attrs.class === "selected-mark")[0];
+      if (!drawn) return draw();
+      const { svg, scales } = drawn;
+      svg.querySelector(".selected-stick")?.remove();
       svg.querySelector(".selected-mark")?.remove();
+      const stick = selectedStick(scales, i);
+      if (stick) svg.insertBefore(svgDom(stick), svg.querySelector(".pick"));
+      const mark = selectedMark(scales, i);
       if (mark) svg.appendChild(svgDom(mark));
     },
     settings: () => ({ ...settings }),
     set(change) {
       settings = { ...settings, ...change };
-      drawAll();
+      draw();
     },
     setExperimental(e) {
       experimental = e;
-      drawAll();
+      draw();
     },
     experimental: () => experimental,
     clear() {
@@ -192,6 +187,6 @@ export function spectrumView(el, onPick) {
         ],
       });
     },
-    redraw: () => drawAll(),
+    redraw: () => draw(),
   };
 }

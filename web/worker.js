@@ -6,7 +6,7 @@
 // tells the page the file's stage: reading (the file into the worker),
 // converting (the program reading it, then writing the output), drawing
 // (the output read for the view).
-import { quorelRunner } from "./convert.js";
+import { quorelRunner, blobOf } from "./convert.js";
 import { chunkedBytes } from "./chunks.js";
 import { readOutput, displacements, readThermo } from "./gaussian.js";
 import { Message, Stage } from "./messages.js";
@@ -46,25 +46,42 @@ function teller(id) {
 }
 
 // The whole file, read into a buffer of the page's own, so that it can
-// be let go of at once when the program has read it (a buffer that the
-// browser hands over is freed only at a collection), piece by piece as the
-// file's stream gives them, so that the page sees how far it is. A page's
-// older sender may give the bytes themselves.
+// be let go of at once when the program has read it, piece by piece as the
+// file's stream gives them, so that the page sees how far it is. The
+// pieces come through one small buffer that the stream fills and hands
+// back each time: the stream's own pieces, or a buffer that went through
+// it, would each be held until the next collection, a second copy of the
+// file. The one small buffer serves every file in turn (a thousand files
+// would otherwise leave a thousand of them). A page's older sender may
+// give the bytes themselves.
+const PIECE = 2 ** 20;
+let spare = null; // the small buffer, between two files
 async function readWhole(m, tell) {
   if (!(m.file instanceof Blob)) return new Uint8Array(m.bytes);
   const bytes = new Uint8Array(m.file.size);
-  const reader = m.file.stream().getReader();
+  const stream = m.file.stream();
+  let byob = null;
+  try {
+    byob = stream.getReader({ mode: "byob" });
+  } catch {
+    byob = null; // a browser whose file streams are not byte streams
+  }
+  const reader = byob || stream.getReader();
+  let piece = spare && spare.byteLength ? spare : new ArrayBuffer(PIECE);
+  spare = null;
   let at = 0;
   let told = -1;
   for (;;) {
     const pct = Math.floor((100 * at) / Math.max(bytes.length, 1));
     if (pct !== told) tell(Stage.reading, (told = pct), 0);
-    const { value, done } = await reader.read();
+    const { value, done } = byob ? await byob.read(new Uint8Array(piece)) : await reader.read();
+    if (byob && value) piece = value.buffer;
     if (done) break;
     if (at + value.length > bytes.length) throw new Error("the file grew while it was read");
     bytes.set(value, at);
     at += value.length;
   }
+  if (byob) spare = piece;
   if (at !== bytes.length) throw new Error(`${at} bytes of ${bytes.length} could be read`);
   return bytes;
 }
@@ -92,13 +109,11 @@ async function convert(m) {
     },
     wrote: (size) => tell(Stage.converting, read, size),
     letGo: true,
-    blob: true,
   });
   const convertMs = performance.now() - t0;
   let outName = null;
   let blocks = null;
   for (const [n, b] of Object.entries(res.files)) [outName, blocks] = [n, b];
-  const blob = outName && res.blobs[outName];
   // What the page shows is read from the output; should that fail, the
   // output is still there to download, and the page says why it shows
   // nothing.
@@ -118,14 +133,15 @@ async function convert(m) {
         ),
       ];
       view.thermo = readThermo(bytes);
-      outputs.set(m.id, { blob, view });
     } catch (err) {
       view = null;
       viewError = reason(err);
     }
-  // The output is in its Blob, outside this process: the blocks' memory
-  // goes now.
-  for (const b of blocks || []) b.buffer.transfer?.(0);
+  // The output into its Blob, outside this process, once what the page
+  // shows has been read from it: the blocks' memory goes as they are
+  // copied.
+  const blob = blocks && blobOf(blocks, "text/plain");
+  if (view) outputs.set(m.id, { blob, view });
   postMessage({
     kind: Message.done,
     id: m.id,

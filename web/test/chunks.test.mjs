@@ -8,6 +8,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chunkedBytes } from "../chunks.js";
+import { blobOf } from "../convert.js";
 import { readOutput, displacements } from "../gaussian.js";
 
 const tests = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../tests");
@@ -83,4 +84,21 @@ test("the page's reading of an output in blocks is that of the whole", () => {
         assert.deepEqual(displacements(blocks, m, atoms), displacements(bytes, m, atoms), c);
     }
   }
+});
+
+test("an output's blocks make a Blob of the same bytes, wherever they are cut", async () => {
+  const rand = random(13);
+  // Over 8 MiB, so that the copying buffer is filled and emptied several
+  // times, with blocks that straddle its ends, empty ones and large ones.
+  const bytes = new Uint8Array(21 * 2 ** 20 + 12345);
+  for (let i = 0; i < bytes.length; ++i) bytes[i] = (i * 7 + (i >> 13)) & 0xff;
+  const places = Array.from({ length: 40 }, () => Math.floor(rand() * bytes.length));
+  places.push(0, 0, 5, 5, bytes.length);
+  const blocks = cut(bytes, places);
+  const blob = blobOf(blocks, "text/plain");
+  assert.equal(blob.type, "text/plain");
+  assert.deepEqual(new Uint8Array(await blob.arrayBuffer()), bytes);
+  // Each block's memory went as it was copied, where the engine can.
+  if (ArrayBuffer.prototype.transfer) for (const b of blocks) assert.equal(b.length, 0);
+  assert.equal((await blobOf([], "text/plain").arrayBuffer()).byteLength, 0);
 });

@@ -253,6 +253,32 @@ test("a table of thousands of modes: its rows near the view in the page, every o
         `${c.name}: columns ${got.join(" ")} px, were ${was.join(" ")} px`,
       );
 
+    // A click at the drawn sticks' one that lies this fraction along them,
+    // just above the axis: the mode the spectrum then marks.
+    const clickStick = async (fraction) => {
+      const [x, y] = await page.$eval(
+        "#spectrum svg",
+        (svg, fraction) => {
+          const bars = [
+            ...svg
+              .querySelector("path.bars")
+              .getAttribute("d")
+              .matchAll(/M([-\d.]+),/g),
+          ];
+          const r = svg.querySelector(".pick");
+          svg.scrollIntoView({ block: "nearest" });
+          const p = new DOMPoint(
+            Number(bars[Math.round(fraction * (bars.length - 1))][1]),
+            r.y.baseVal.value + r.height.baseVal.value - 5,
+          ).matrixTransform(svg.getScreenCTM());
+          return [p.x, p.y];
+        },
+        fraction,
+      );
+      await page.mouse.click(x, y);
+      return Number(await page.getAttribute("#spectrum .selected-mark", "data-mode"));
+    };
+
     const top = await look();
     assert.ok(top.rows < 200, `${c.name}: ${top.rows} rows in the page`);
     assert.deepEqual(top.selected, [c.rigid], "the first vibration");
@@ -284,11 +310,12 @@ test("a table of thousands of modes: its rows near the view in the page, every o
     assert.deepEqual(last.cells, [...want(c.count - 1), lastIr, ""]);
     sameWidths(end.widths, top.widths);
 
-    // A mode far down selected by its stick in the spectrum: its row made,
-    // marked and brought into view, the one before unmarked.
+    // A mode far down selected by a click at its stick in the spectrum
+    // (the stick nine tenths along the drawn ones, just above the axis):
+    // its row made, marked and brought into view.
     await scrollTo(0);
-    const far = c.count - 100;
-    await page.dispatchEvent(`#spectrum .stick[data-mode="${far}"]`, "click");
+    const far = await clickStick(0.9);
+    assert.ok(far > 300, `mode ${far} picked`);
     let now = await look();
     assert.deepEqual(now.selected, [far]);
     assert.ok(
@@ -296,16 +323,17 @@ test("a table of thousands of modes: its rows near the view in the page, every o
       `${far} not among ${now.seen.map((s) => s.mode)}`,
     );
     assert.match(await page.textContent("#mode-label"), new RegExp(`^Mode ${far + 1}: `));
-    // A row clicked there selects its mode; a stick near the top brings the
-    // table back up.
+    // A row clicked there selects its mode; a stick near the low end brings
+    // the table back up.
     await page.locator(`#modes tr[data-mode="${far + 10}"]`).click();
     now = await look();
     assert.deepEqual(now.selected, [far + 10]);
     assert.match(await page.textContent("#mode-label"), new RegExp(`^Mode ${far + 11}: `));
-    await page.dispatchEvent('#spectrum .stick[data-mode="10"]', "click");
+    const near = await clickStick(0);
+    assert.ok(near < far - 200, `mode ${near} picked`);
     now = await look();
-    assert.deepEqual(now.selected, [10]);
-    assert.ok(now.seen.some((s) => s.mode === 10));
+    assert.deepEqual(now.selected, [near]);
+    assert.ok(now.seen.some((s) => s.mode === near));
     await entry(c.name).locator("button.remove").click();
   }
   await page.setViewportSize({ width: 1280, height: 1000 });

@@ -381,7 +381,7 @@ test("without WebGL the molecule is not drawn, and everything else works", async
     await p.waitForFunction(
       () =>
         document.querySelector("#modes tbody").dataset.rows === "4" &&
-        document.querySelectorAll("#spectrum .stick").length === 4,
+        document.querySelector("#spectrum path.bars")?.getAttribute("d").split("M").length === 5,
     );
     // The animation's exports say why they cannot be made.
     await p.click("#save-gif");

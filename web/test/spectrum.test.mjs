@@ -9,7 +9,15 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import { sticks, broaden, grid, defaultRange, ticks, spectrumData, Shape } from "../ir.js";
-import { spectrumFigure } from "../figure.js";
+import {
+  spectrumFigure,
+  pageFigure,
+  spectrumScales,
+  pickStick,
+  selectedMark,
+  selectedStick,
+  PICK_PIXELS,
+} from "../figure.js";
 import { svgText, findAll, textOf } from "../svg.js";
 
 const co2 = [
@@ -220,6 +228,86 @@ test("a phone-sized figure keeps its text at 11 px or more and inside the figure
   // The subtitle in two lines, each short enough for the width.
   for (const t of findAll(fig, (t) => t.attrs.class === "subtitle"))
     assert.ok(textOf(t).length * 6 < 350, textOf(t));
+});
+
+// Every element of a tree, counted.
+const elementCount = (t) => findAll(t, () => true).length;
+
+test("the page's figure: the saved one's axes, curve and mark, its sticks one path", () => {
+  const sticky = (c) => /stick|bar|pick|mark/.test(c.attrs.class || "");
+  const mark = (t) => findAll(t, (e) => e.attrs.class === "selected-mark")[0];
+  for (const s of [
+    base,
+    { ...base, reversed: false, width: 360, height: 300, selected: 0 },
+    // The selected mode a rotation: no stick, no mark.
+    { ...base, leave: new Set([0]), selected: 0 },
+  ]) {
+    const saved = spectrumFigure(s);
+    const { tree, scales } = pageFigure(s);
+    const rest = (t) => svgText({ ...t, children: t.children.filter((c) => !sticky(c)) });
+    assert.equal(rest(tree), rest(saved));
+    // One segment per stick, from the axis to its height, where the saved
+    // figure has its lines.
+    const bars = findAll(saved, (t) => t.attrs.class === "bar");
+    const segments = [
+      ...findAll(tree, (t) => t.attrs.class === "bars")[0].attrs.d.matchAll(
+        /M([-\d.]+),([-\d.]+)V([-\d.]+)/g,
+      ),
+    ];
+    assert.deepEqual(
+      segments.map((m) => [m[1], m[2], m[3]].map(Number)),
+      bars.map((l) => [l.attrs.x1, l.attrs.y1, l.attrs.y2].map(Number)),
+    );
+    // The selected stick drawn again over them as the saved figure draws
+    // it, and the mark as saved; both made again from the scales alone.
+    const stick = findAll(tree, (t) => t.attrs.class === "bar selected-stick")[0];
+    const savedStick = bars.find((l) => l.attrs["data-mode"] === s.selected);
+    assert.deepEqual(stick && { ...stick.attrs, class: "bar" }, savedStick?.attrs);
+    assert.equal(mark(tree) && svgText(mark(tree)), mark(saved) && svgText(mark(saved)));
+    assert.deepEqual(selectedStick(scales, s.selected) ?? undefined, stick);
+    assert.deepEqual(selectedMark(scales, s.selected) ?? undefined, mark(saved));
+  }
+});
+
+test("the page's figure of thousands of modes is a few dozen elements; the saved one has them all", () => {
+  const modes = Array.from({ length: 3000 }, (_, i) => ({ freq: 20 + i * 1.2, ir: (i * 7) % 50 }));
+  const s = { ...base, modes, selected: 1500, width: 1280, height: 540 };
+  const { tree } = pageFigure(s);
+  assert.ok(elementCount(tree) < 100, `${elementCount(tree)} elements`);
+  assert.ok(elementCount(spectrumFigure(s)) > 9000);
+});
+
+test("the stick the pointer takes: the nearest within a few pixels, the tallest where they crowd", () => {
+  // 1000 px for 1000 cm-1, rising: a stick at x cm-1 stands at 66 + x - 1000.
+  const figureOf = (modes) =>
+    spectrumScales({
+      ...base,
+      modes,
+      range: { lo: 1000, hi: 2000 },
+      reversed: false,
+      width: 1126,
+      height: 400,
+    });
+  const at = (x) => 66 + x - 1000;
+  const twoApart = (gap, irA, irB) =>
+    figureOf([
+      { freq: 1500, ir: irA },
+      { freq: 1500 + gap, ir: irB },
+    ]);
+  assert.equal(figureOf(co2).px(1500), at(1500));
+  for (const [what, sc, x, mode] of [
+    ["on a stick", twoApart(20, 5, 5), at(1500), 0],
+    ["a few pixels beside it", twoApart(20, 5, 5), at(1500) - PICK_PIXELS + 0.5, 0],
+    ["too far from any", twoApart(20, 5, 5), at(1500) - PICK_PIXELS - 0.5, null],
+    ["between two, nearer the first", twoApart(6, 5, 5), at(1502.5), 0],
+    ["between two, nearer the second", twoApart(6, 5, 5), at(1503.5), 1],
+    ["on a small one beside a tall one", twoApart(2, 50, 5), at(1502), 0],
+    ["on a tall one beside a small one", twoApart(2, 5, 50), at(1500), 1],
+    ["a stick of no intensity, alone", twoApart(20, 0, 5), at(1500), 0],
+  ]) {
+    const p = pickStick(sc, x);
+    assert.equal(p ? p.mode : null, mode, what);
+  }
 });
 
 test(

@@ -2,7 +2,8 @@
 // network refused: the mode table (reduced masses and force constants
 // where the output has them, imaginary modes and rigid motions marked,
 // the first vibration selected), the spectrum (sticks where its numbered
-// axis puts them, its settings, a click selecting a mode), its exports
+// axis puts them, its settings, the tooltip and a click at a stick
+// selecting its mode), its exports
 // (SVG with the title, PNG, CSV, JCAMP-DX read back here), an
 // experimental spectrum dropped on it and bad ones refused, the mode
 // moving with arrows on request, its GIF and WebM walked here, and the
@@ -74,11 +75,12 @@ test("the mode table: masses and force constants, imaginary modes, rigid motions
   ]);
   assert.equal(await selectedMode(), "2");
   assert.match(await b.page.textContent("#mode-label"), /^Mode 3: 1622\.0543/);
-  // The spectrum leaves the rigid motions out: its tallest stick is a vibration.
-  const sticks = await b.page.$$eval("#spectrum .stick", (ls) =>
-    ls.map((l) => Number(l.dataset.mode)),
-  );
-  assert.deepEqual(sticks, [2, 3, 4]);
+  // The spectrum leaves the rigid motions out: its sticks are the three
+  // vibrations'.
+  const a = await axis();
+  const drawn = (await sticks()).map((x) => a.at(x.x));
+  assert.equal(drawn.length, 3);
+  drawn.forEach((f, k) => assert.ok(Math.abs(f - Number(rows[2 + k][1])) < 1, `stick at ${f}`));
   // Kept through a change of options that converts again.
   await b.page.locator('#modes tr[data-mode="4"]').click();
   await row.locator('[data-key="hpmodes"]').setChecked(true);
@@ -110,14 +112,28 @@ async function axis() {
     ticks,
   };
 }
+// The sticks drawn, in the order of their modes: where each stands and
+// its top, in the figure's pixels.
 const sticks = () =>
-  b.page.$$eval("#spectrum .stick", (ls) =>
-    ls.map((l) => ({
-      mode: Number(l.dataset.mode),
-      f: Number(l.dataset.frequency),
-      x: Number(l.getAttribute("x1")),
+  b.page.$eval("#spectrum path.bars", (p) =>
+    [...p.getAttribute("d").matchAll(/M([-\d.]+),[-\d.]+V([-\d.]+)/g)].map((m) => ({
+      x: Number(m[1]),
+      top: Number(m[2]),
     })),
   );
+// The point of the window at the figure's pixel (x, y), the figure
+// scrolled into view.
+const onPage = (x, y) =>
+  b.page.$eval(
+    "#spectrum svg",
+    (svg, [x, y]) => {
+      svg.scrollIntoView({ block: "nearest" });
+      const p = new DOMPoint(x, y).matrixTransform(svg.getScreenCTM());
+      return [p.x, p.y];
+    },
+    [x, y],
+  );
+const tooltip = () => b.page.textContent("#spectrum .pick title");
 const curvePeak = () =>
   b.page.$eval("#spectrum path.curve", (p) =>
     p
@@ -138,22 +154,54 @@ test("the spectrum: title, numbered axes, sticks where the axis puts them, its s
   let a = await axis();
   assert.ok(a.falling, "high wavenumbers on the left");
   const s = await sticks();
-  assert.deepEqual(
-    s.map((x) => x.f),
-    freqs,
-  );
-  for (const x of s) assert.ok(Math.abs(a.at(x.x) - x.f) < 1, `stick at ${x.f}`);
+  assert.equal(s.length, freqs.length);
+  s.forEach((x, k) => assert.ok(Math.abs(a.at(x.x) - freqs[k]) < 1, `stick at ${freqs[k]}`));
   assert.ok(
     Math.abs(a.at((await curvePeak())[0]) - 2401.7788) < 3,
     "the curve's peak at the strongest band",
   );
   // The first vibration is selected and marked.
   assert.equal(await b.page.getAttribute("#spectrum .selected-mark", "data-mode"), "0");
-  // A click on a peak selects its mode.
-  await b.page.locator(`#spectrum .stick[data-mode="3"]`).click({ force: true });
+  assert.equal(await b.page.getAttribute("#spectrum .selected-stick", "data-mode"), "0");
+  // The pointer over a peak, a few pixels beside it, shows its mode,
+  // frequency and intensity; away from every peak, nothing.
+  const ir = column(golden("co2_example", "co2_fake.out").toString("latin1"), "IR Inten    --");
+  // A height just above the axis, where every stick stands.
+  const low = await b.page.$eval(
+    "#spectrum .pick",
+    (r) => r.y.baseVal.value + r.height.baseVal.value - 5,
+  );
+  await b.page.mouse.move(...(await onPage(s[3].x + 2, low)));
+  assert.equal(await tooltip(), `Mode 4: ${freqs[3]} cm-1, ${ir[3]} km/mol`);
+  const between = (s[2].x + s[3].x) / 2;
+  await b.page.mouse.move(...(await onPage(between, low)));
+  assert.equal(await tooltip(), "");
+  // A click there selects nothing; a click at a peak selects its mode, and
+  // only the mark and the selected stick are made again.
+  await b.page.evaluate(() => {
+    const svg = document.querySelector("#spectrum svg");
+    window.kept = [svg, ...svg.querySelectorAll("path.bars, path.curve, .tick-x, .pick")];
+  });
+  await b.page.mouse.click(...(await onPage(between, low)));
+  assert.equal(await selectedMode(), "0");
+  await b.page.mouse.click(...(await onPage(s[3].x - 2, low)));
   assert.match(await b.page.textContent("#mode-label"), /^Mode 4: 2401\.7788/);
   assert.equal(await selectedMode(), "3");
   assert.equal(await b.page.getAttribute("#spectrum .selected-mark", "data-mode"), "3");
+  assert.equal(await b.page.getAttribute("#spectrum .selected-stick", "data-mode"), "3");
+  assert.equal(
+    await b.page.locator("#spectrum .selected-mark, #spectrum .selected-stick").count(),
+    2,
+  );
+  assert.equal(Number(await b.page.getAttribute("#spectrum .selected-stick", "x1")), s[3].x);
+  assert.ok(
+    await b.page.evaluate(
+      () =>
+        window.kept[0] === document.querySelector("#spectrum svg") &&
+        window.kept.every((e) => e.isConnected),
+    ),
+    "the figure kept its elements",
+  );
 
   // Gaussian bands, a scaling factor, a range drawn rising.
   await b.page.selectOption("#shape", "gaussian");
@@ -174,8 +222,9 @@ test("the spectrum: title, numbered axes, sticks where the axis puts them, its s
     await b.page.textContent("#spectrum .subtitle"),
     /Gaussian bands, FWHM 10 cm⁻¹, frequencies × 0\.96/,
   );
-  for (const x of await sticks())
-    assert.ok(Math.abs(a.at(x.x) - freqs[x.mode] * 0.96) < 1, `scaled stick ${x.f}`);
+  (await sticks()).forEach((x, k) =>
+    assert.ok(Math.abs(a.at(x.x) - freqs[k] * 0.96) < 1, `scaled stick ${freqs[k]}`),
+  );
   assert.ok(Math.abs(a.at((await curvePeak())[0]) - 2401.7788 * 0.96) < 2);
   // A value that is not one is named, and the drawing keeps its settings.
   await b.page.fill("#fwhm", "wide");

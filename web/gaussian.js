@@ -115,9 +115,16 @@ export function displacements(bytes, mode, natoms) {
 // (K) and pressure (atm), the zero-point, energy, enthalpy and Gibbs
 // free energy corrections (hartree), and the entropy (cal/(mol K)) where
 // the table of E (Thermal), CV and S is written. null without a summary.
-export function readThermo(bytes) {
+// The summary follows the frequency blocks: from, where the search
+// begins, may be where the last of them is, so that the (long) blocks are
+// not searched.
+export function readThermo(bytes, from = 0) {
   let at = -1;
-  for (let p = find(bytes, "\n Temperature ", 0); p >= 0; p = find(bytes, "\n Temperature ", p + 1))
+  for (
+    let p = find(bytes, "\n Temperature ", from);
+    p >= 0;
+    p = find(bytes, "\n Temperature ", p + 1)
+  )
     at = p;
   if (at < 0) return null;
   const m = /Temperature\s+(\S+)\s+Kelvin\.\s+Pressure\s+(\S+)\s+Atm\./.exec(lineAt(bytes, at + 1));

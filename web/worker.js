@@ -132,7 +132,7 @@ async function convert(m) {
           view.cell.length === 3,
         ),
       ];
-      view.thermo = readThermo(bytes);
+      view.thermo = readThermo(bytes, view.modes.at(-1)?.rows ?? 0);
     } catch (err) {
       view = null;
       viewError = reason(err);

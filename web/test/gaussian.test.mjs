@@ -139,9 +139,13 @@ test("reduced masses and force constants where the layout has them; the --hpmode
 });
 
 test("the thermochemistry summary: as the program writes it, and in a Gaussian job's layout", () => {
-  const zero = readThermo(fs.readFileSync(outputPath("co2_example", "co2_fake.out")));
+  const co2 = fs.readFileSync(outputPath("co2_example", "co2_fake.out"));
+  const zero = readThermo(co2);
   assert.equal(zero.temperature, 0);
   assert.equal(zero.zeroPoint, 0);
+  // Searched from the last frequency block, as the page does: the same.
+  assert.deepEqual(readThermo(co2, readOutput(co2).modes.at(-1).rows), zero);
+  assert.equal(readThermo(co2, co2.length - 10), null);
   // Lines in the layout of a Gaussian job's summary with its table (the values made up).
   const g = [
     " Temperature   298.150 Kelvin.  Pressure   1.00000 Atm.",

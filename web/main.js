@@ -2,7 +2,7 @@
 // the spectrum show what the program gave.
 import { fileList, unshownText } from "./files.js";
 import { FileState, Message } from "./messages.js";
-import { frameSteps } from "./frames.js";
+import { frameSteps, later } from "./frames.js";
 import { moleculeView } from "./molecule.js";
 import { spectrumView } from "./spectrum.js";
 import { defaults, sameOptions } from "./options.js";
@@ -23,6 +23,7 @@ const VERSION = document.body.dataset.version || "";
 let selected = null; // the file shown
 let shownMode = -1; // its mode shown, and that mode's displacements
 let shownDisp = null;
+let animating = false; // the shown mode is to be set moving in a coming frame
 let pendingFlow = null; // {id, t0}: timing of a drop to its first picture
 let features = { intAuto: false, thermo: false }; // what the program has, once loaded
 let nextOptions = defaults(features); // the switches: options of the files dropped next
@@ -129,8 +130,9 @@ worker.onmessage = (e) => {
       select(f, selected === f ? shownMode : -1);
     else if (f.state !== FileState.written && selected === f) select(null);
   } else if (m.kind === Message.mode && f === selected && m.mode === shownMode) {
+    // The mode set moving in a frame of its own.
     shownDisp = m.disp;
-    animate();
+    if (!animating) ((animating = true), later(() => ((animating = false), animate())));
   }
 };
 

@@ -7,6 +7,8 @@
 // frames of one loop can be taken as pictures, for the exported
 // animations.
 
+import { later } from "./frames.js";
+
 const LARGE = 300; // atoms
 
 // How far the atoms spread along x, y and z (the largest coordinate less
@@ -199,7 +201,7 @@ export function moleculeView(el) {
     };
     if (!disp || !drawNow) return finish();
     finishing = finish;
-    requestAnimationFrame(finishNow);
+    later(finishNow);
   }
   function finishNow() {
     const finish = finishing;

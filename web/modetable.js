@@ -237,6 +237,29 @@ export function modeTable(table, onSelect) {
     const tr = e.target.closest("tr[data-mode]");
     if (tr) onSelect(Number(tr.dataset.mode));
   });
+  // From the keyboard, once the table has the focus (a click, or Tab):
+  // the arrows select the mode above or below, Page Up and Down a box's
+  // height of them, Home and End the first and the last.
+  box.tabIndex = 0;
+  box.setAttribute("aria-label", "Modes: the arrow keys select another");
+  box.addEventListener("keydown", (e) => {
+    if (!modes || modes.length === 0 || e.altKey || e.ctrlKey || e.metaKey) return;
+    const page = Math.max(1, Math.floor(box.clientHeight / (rowHeight || GUESS_HEIGHT)) - 2);
+    const last = modes.length - 1;
+    const at = selected < 0 ? 0 : selected;
+    const to = {
+      ArrowDown: at + 1,
+      ArrowUp: at - 1,
+      PageDown: at + page,
+      PageUp: at - page,
+      Home: 0,
+      End: last,
+    }[e.key];
+    if (to === undefined) return;
+    e.preventDefault();
+    const i = Math.max(0, Math.min(last, to));
+    if (i !== selected) onSelect(i);
+  });
 
   // The box scrolled, as little as it takes, so that mode i's row is seen,
   // and that row made.

@@ -334,6 +334,29 @@ test("a table of thousands of modes: its rows near the view in the page, every o
     now = await look();
     assert.deepEqual(now.selected, [near]);
     assert.ok(now.seen.some((s) => s.mode === near));
+    // From the keyboard, the table focused: End, the last mode; the arrows,
+    // the one above or below; Page Down, more than a row; Home, the first.
+    // Each selected row is made and seen.
+    const keys = async (key, expect) => {
+      await page.keyboard.press(key);
+      const k = await look();
+      const mode = expect(k.selected[0]);
+      assert.deepEqual(k.selected, [mode], `${c.name}: after ${key}`);
+      assert.ok(
+        k.seen.some((s) => s.mode === mode),
+        `${c.name}: ${mode} seen after ${key}`,
+      );
+      assert.match(await page.textContent("#mode-label"), new RegExp(`^Mode ${mode + 1}: `));
+      return mode;
+    };
+    await page.focus("#modes >> xpath=..");
+    await keys("End", () => c.count - 1);
+    await keys("ArrowDown", () => c.count - 1);
+    await keys("ArrowUp", () => c.count - 2);
+    await keys("Home", () => 0);
+    const paged = await keys("PageDown", (m) => m);
+    assert.ok(paged > 1, `${c.name}: Page Down went to ${paged}`);
+    await keys("ArrowDown", () => paged + 1);
     await entry(c.name).locator("button.remove").click();
   }
   await page.setViewportSize({ width: 1280, height: 1000 });

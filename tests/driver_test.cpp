@@ -87,6 +87,20 @@ std::string refusal_of(const std::vector<std::string>& args, cmdline& cl) {
   }
 }
 
+// A case of a table of command lines: args read into cl, and the report
+// that refuses them checked against error (nullptr: none). what: the
+// arguments, for the messages. True when they are accepted, and cl's
+// values are then the case's to check.
+bool read_as_expected(const std::vector<const char*>& args, const char* error, cmdline& cl,
+                      std::string& what) {
+  what.clear();
+  for (const char* a : args)
+    what += std::string(" ") + a;
+  std::string got = refusal_of(std::vector<std::string>(args.begin(), args.end()), cl);
+  EXPECT_EQ(got, error ? error : "") << what;
+  return got.empty();
+}
+
 // --int-unit takes auto, au and km/mol in any case; the last one given holds.
 TEST(Options, IntensityUnits) {
   const struct {
@@ -301,12 +315,8 @@ TEST(Options, HpmodesChargeAndMultiplicity) {
   };
   for (const auto& c : cases) {
     cmdline cl;
-    std::string error = refusal_of(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
     std::string what;
-    for (const char* a : c.args)
-      what += std::string(" ") + a;
-    EXPECT_EQ(error, c.error ? c.error : "") << what;
-    if (!error.empty())
+    if (!read_as_expected(c.args, c.error, cl, what))
       continue;
     EXPECT_EQ(cl.opt.hpmodes, c.hpmodes) << what;
     EXPECT_EQ(cl.opt.charge, c.charge) << what;
@@ -498,12 +508,8 @@ TEST(Options, Thermochemistry) {
   };
   for (const auto& c : cases) {
     cmdline cl;
-    std::string error = refusal_of(std::vector<std::string>(c.args.begin(), c.args.end()), cl);
     std::string what;
-    for (const char* a : c.args)
-      what += std::string(" ") + a;
-    EXPECT_EQ(error, c.error ? c.error : "") << what;
-    if (!error.empty())
+    if (!read_as_expected(c.args, c.error, cl, what))
       continue;
     EXPECT_EQ(cl.opt.temperature, c.temperature) << what;
     EXPECT_EQ(cl.opt.pressure, c.pressure) << what;

@@ -59,16 +59,22 @@ TEST(Mounted, NamesDifferingInCaseAreOneWhereTheFolderSaysSo) {
   }
 }
 
+// A folder on the fault-injecting file system with these flags (see
+// tests/fs/faultfs.py), over a folder of d's; m is its mount.
+std::string faultfs_folder(const tempdir& d, mounted& m, const std::vector<std::string>& flags) {
+  make_dir(d.path + "/back");
+  make_dir(d.path + "/mnt");
+  mount_faultfs(m, d.path + "/back", d.path + "/mnt", flags);
+  return d.path + "/mnt";
+}
+
 // A close that fails (the file system writes the data back then) is seen
 // before the rename: the report, and the earlier output as it was.
 TEST(Mounted, CloseErrorLeavesTheEarlierOutput) {
   tempdir d;
-  make_dir(d.path + "/back");
-  make_dir(d.path + "/mnt");
   mounted m;
-  mount_faultfs(m, d.path + "/back", d.path + "/mnt", {"--fail-flush", ".quorel-*"});
+  const std::string dir = faultfs_folder(d, m, {"--fail-flush", ".quorel-*"});
   SKIP_UNLESS_MOUNTED(m);
-  const std::string dir = d.path + "/mnt";
   write_file(dir + "/co2.molden", co2);
   for (bool earlier : {true, false}) {
     SCOPED_TRACE(earlier ? "replacing an earlier output" : "a new output");
@@ -94,12 +100,9 @@ TEST(Mounted, CloseErrorLeavesTheEarlierOutput) {
 // as cp does not copy them there, and the output is written.
 TEST(Mounted, NoChmodStillWritesTheOutput) {
   tempdir d;
-  make_dir(d.path + "/back");
-  make_dir(d.path + "/mnt");
   mounted m;
-  mount_faultfs(m, d.path + "/back", d.path + "/mnt", {"--no-chmod"});
+  const std::string dir = faultfs_folder(d, m, {"--no-chmod"});
   SKIP_UNLESS_MOUNTED(m);
-  const std::string dir = d.path + "/mnt";
   write_file(dir + "/co2.molden", co2);
   for (bool earlier : {false, true}) {
     SCOPED_TRACE(earlier ? "replacing an earlier output" : "a new output");

@@ -132,7 +132,13 @@ worker.onmessage = (e) => {
   } else if (m.kind === Message.mode && f === selected && m.mode === shownMode) {
     // The mode set moving in a frame of its own.
     shownDisp = m.disp;
-    if (!animating) ((animating = true), later(() => ((animating = false), animate())));
+    if (!animating) {
+      animating = true;
+      later(() => {
+        animating = false;
+        animate();
+      });
+    }
   }
 };
 

@@ -203,10 +203,13 @@ export function moleculeView(el) {
     finishing = finish;
     later(finishNow);
   }
+  // The second half now, if it is still to come; false when it is not
+  // (a show or a clear came between), which gives its frame to other work.
   function finishNow() {
     const finish = finishing;
     finishing = null;
-    finish?.();
+    if (!finish) return false;
+    finish();
   }
 
   // The pictures of one loop of the animation (forth and back, without

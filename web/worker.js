@@ -66,15 +66,15 @@ async function readWhole(m, tell) {
   } catch {
     byob = null; // a browser whose file streams are not byte streams
   }
-  const reader = byob || stream.getReader();
-  let piece = spare && spare.byteLength ? spare : new ArrayBuffer(PIECE);
+  const plain = byob ? null : stream.getReader();
+  let piece = byob && (spare?.byteLength ? spare : new ArrayBuffer(PIECE));
   spare = null;
   let at = 0;
   let told = -1;
   for (;;) {
     const pct = Math.floor((100 * at) / Math.max(bytes.length, 1));
     if (pct !== told) tell(Stage.reading, (told = pct), 0);
-    const { value, done } = byob ? await byob.read(new Uint8Array(piece)) : await reader.read();
+    const { value, done } = byob ? await byob.read(new Uint8Array(piece)) : await plain.read();
     if (byob && value) piece = value.buffer;
     if (done) break;
     if (at + value.length > bytes.length) throw new Error("the file grew while it was read");
